@@ -1,0 +1,150 @@
+// The run-once flow: find the game beside the launcher, ask, start it or hand
+// the window-size text over through the clipboard; and the failure report.
+#include <cstring>
+
+#include "launcher.h"
+#include "platform.h"
+#include "texts.h"
+
+std::size_t LauncherDirLength(const char* path, std::size_t length,
+                              bool (*isLeadByte)(unsigned char)) {
+  std::size_t cut = 0;
+  std::size_t i = 0;
+  while (i < length) {
+    const unsigned char byte = static_cast<unsigned char>(path[i]);
+    // A lead byte takes the next byte with it, whatever that byte is; a lead
+    // byte at the very end has nothing to take and stands alone.
+    if (isLeadByte(byte) && i + 1 < length) {
+      i += 2;
+      continue;
+    }
+    if (byte == '\\' || byte == ':') cut = i + 1;
+    ++i;
+  }
+  return cut;
+}
+
+NoticeText FormatNoticeText(const WindowArgs& windowArgs) {
+  NoticeText text;
+  AppendString(text, kNoticeFirstPiece);
+  AppendBytes(text, windowArgs.Bytes, windowArgs.Length);
+  AppendString(text, kNoticeThirdPiece);
+  AppendString(text, kNoticeLastPiece);
+  return text;
+}
+
+FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
+                                  std::uintptr_t address, unsigned addressDigits,
+                                  const char* message) {
+  static const char kHexDigits[] = "0123456789ABCDEF";
+  FailureReport text;
+  AppendString(text, kFailureKind);
+  AppendString(text, " ");
+  AppendString(text, kFailureKind);
+  AppendString(text, " in module ");
+  AppendBytes(text, moduleName, moduleNameLength);
+  AppendString(text, " at ");
+  for (unsigned digit = addressDigits; digit > 0; --digit) {
+    const unsigned shift = (digit - 1) * 4;
+    const unsigned nibble =
+        shift < sizeof address * 8 ? static_cast<unsigned>((address >> shift) & 0xFu) : 0u;
+    AppendBytes(text, &kHexDigits[nibble], 1);
+  }
+  AppendString(text, ".\r\n");
+  AppendString(text, message);
+  const std::size_t messageLength = std::strlen(message);
+  if (messageLength == 0 || message[messageLength - 1] != '.') AppendString(text, ".");
+  AppendString(text, "\r\n");
+  return text;
+}
+
+int ReportFailure(std::uintptr_t address, const char* message) {
+  char ownPath[kOwnPathCapacity] = {};
+  std::uint32_t length = OsGetModuleFileName(ownPath, kOwnPathCapacity);
+  if (length >= kOwnPathCapacity) length = kOwnPathCapacity - 1;
+  const std::size_t nameStart = LauncherDirLength(ownPath, length, OsIsDBCSLeadByte);
+  const FailureReport report = FormatFailureReport(ownPath + nameStart, length - nameStart, address,
+                                                   sizeof(std::uintptr_t) * 2, message);
+  OsMessageBox(report.Bytes, kFailureCaption, kStyleFailure);
+  return 1;
+}
+
+void HandOffArgs(const WindowArgs& windowArgs) {
+  if (!OsOpenClipboard()) OsRaiseFailure(kCannotOpenClipboard);
+
+  // Until SetClipboardData takes it, the block is ours to free, and every
+  // failure closes the clipboard before it leaves so no other program is
+  // locked out of it while the report is up.
+  const std::size_t size = windowArgs.Length + 1;
+  const OsMemory block = OsGlobalAlloc(kMemoryMoveableShared, size);
+  if (block == nullptr) {
+    OsCloseClipboard();
+    OsRaiseFailure(kCannotAllocateClipboardMemory);
+  }
+  void* const bytes = OsGlobalLock(block);
+  if (bytes == nullptr) {
+    OsGlobalFree(block);
+    OsCloseClipboard();
+    OsRaiseFailure(kCannotLockClipboardMemory);
+  }
+  std::memcpy(bytes, windowArgs.Bytes, size);
+
+  OsEmptyClipboard();
+  const bool taken = OsSetClipboardData(kClipboardText, block);
+  OsGlobalUnlock(block);
+  if (!taken) {
+    OsGlobalFree(block);
+    OsCloseClipboard();
+    OsRaiseFailure(kCannotSetClipboardData);
+  }
+  OsCloseClipboard();
+
+  const NoticeText notice = FormatNoticeText(windowArgs);
+  OsMessageBox(notice.Bytes, kNoticeCaption, kStyleNotice);
+}
+
+void RunLauncher() {
+  // Read one by one: the order of the four queries is fixed, unlike the
+  // order in which function arguments are evaluated.
+  const std::int32_t screenWidth = OsGetSystemMetrics(kMetricScreenWidth);
+  const std::int32_t screenHeight = OsGetSystemMetrics(kMetricScreenHeight);
+  const std::int32_t fullScreenClientHeight = OsGetSystemMetrics(kMetricFullScreenClientHeight);
+  const std::int32_t captionHeight = OsGetSystemMetrics(kMetricCaptionHeight);
+  const WindowArgs windowArgs = FormatWindowArgs(
+      ComputeWindowSize(screenWidth, screenHeight, fullScreenClientHeight, captionHeight));
+
+  // A failed or truncated own path names no directory to look in: the game
+  // then counts as absent, and the hand-off still works.
+  char ownPath[kOwnPathCapacity] = {};
+  const std::uint32_t ownPathLength = OsGetModuleFileName(ownPath, kOwnPathCapacity);
+  if (ownPathLength == 0 || ownPathLength >= kOwnPathCapacity) {
+    HandOffArgs(windowArgs);
+    return;
+  }
+  LauncherDir launcherDir;
+  AppendBytes(launcherDir, ownPath, LauncherDirLength(ownPath, ownPathLength, OsIsDBCSLeadByte));
+  GamePath gamePath;
+  AppendBytes(gamePath, launcherDir.Bytes, launcherDir.Length);
+  AppendString(gamePath, kGameFileName);
+
+  if (!OsFindFile(gamePath.Bytes) ||
+      OsMessageBox(kQuestionText, kQuestionCaption, kStyleQuestion) != kAnswerYes) {
+    HandOffArgs(windowArgs);
+    return;
+  }
+
+  const std::intptr_t started = OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes,
+                                               launcherDir.Bytes, kShowNormal);
+  if (started <= 32) {
+    // Lives until the process ends: the failure handler runs above this frame.
+    FailureMessage message;
+    char reason[256];
+    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason);
+    AppendString(message, kCannotRunGame);
+    if (reasonLength > 0) {
+      AppendString(message, ": ");
+      AppendBytes(message, reason, reasonLength);
+    }
+    OsRaiseFailure(message.Bytes);
+  }
+}

@@ -1,0 +1,66 @@
+// The launcher: the window-size argument text and the run-once launch flow,
+// written against the seam in platform.h and free of any system header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "byte_text.h"
+
+// The window the game is asked to use, in pixels. Never clamped.
+struct WindowSize {
+  std::int32_t Width;
+  std::int32_t Height;
+};
+
+// " -xres %d -yres %d"; the longest is two values of -2147483648.
+using WindowArgs = ByteText<36>;
+
+// The launcher's directory (at most 259 bytes, as the path is at most 260)
+// and that directory followed by the game's file name.
+using LauncherDir = ByteText<260>;
+using GamePath = ByteText<260 + 7>;
+
+// "参数:\r" + WindowArgs + "\r" + the copy note.
+using NoticeText = ByteText<6 + 36 + 1 + 33>;
+
+// A failure message, and the report built around it; long inputs are cut.
+using FailureMessage = ByteText<320>;
+using FailureReport = ByteText<1024>;
+
+// The full screen width by the height a full-screen window's client area and
+// one caption bar take, in wrapping signed 32-bit arithmetic.
+WindowSize ComputeWindowSize(std::int32_t screenWidth, std::int32_t screenHeight,
+                             std::int32_t fullScreenClientHeight, std::int32_t captionHeight);
+
+// " -xres <width> -yres <height>" in plain signed decimal.
+WindowArgs FormatWindowArgs(WindowSize size);
+
+// How many leading bytes of path form its directory: everything up to and
+// including the last "\" or ":" that is not the second byte of a double-byte
+// character; 0 when there is none. Scans forward, since only a scan from the
+// start knows which bytes are trail bytes.
+std::size_t LauncherDirLength(const char* path, std::size_t length,
+                              bool (*isLeadByte)(unsigned char));
+
+// The notice shown after the hand-off: three lines split by lone "\r".
+NoticeText FormatNoticeText(const WindowArgs& windowArgs);
+
+// "Exception Exception in module <name> at <address>.\r\n<message><.>\r\n",
+// the address in addressDigits upper-case hexadecimal digits; the full stop
+// is added only when the message does not end with one.
+FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
+                                  std::uintptr_t address, unsigned addressDigits,
+                                  const char* message);
+
+// The whole run: builds WindowArgs, looks for the game beside the launcher,
+// asks, then starts it or hands the text off. Returning means exit code 0;
+// failures leave through OsRaiseFailure.
+void RunLauncher();
+
+// Puts WindowArgs on the clipboard as text, then shows the notice.
+void HandOffArgs(const WindowArgs& windowArgs);
+
+// The top-level failure report: the "Application Error" box naming the
+// launcher's file and the failure's address. Returns the exit code, 1.
+int ReportFailure(std::uintptr_t address, const char* message);
