@@ -127,7 +127,11 @@ void RunLauncher() {
   AppendBytes(gamePath, launcherDir.Bytes, launcherDir.Length);
   AppendString(gamePath, kGameFileName);
 
-  if (!OsFindFile(gamePath.Bytes) ||
+  // A directory of that name is not the game.
+  std::uint32_t attributes = 0;
+  const bool gamePresent = OsFindFirstFile(gamePath.Bytes, &attributes) &&
+                           (attributes & kAttributeDirectory) == 0;
+  if (!gamePresent ||
       OsMessageBox(kQuestionText, kQuestionCaption, kStyleQuestion) != kAnswerYes) {
     HandOffArgs(windowArgs);
     return;

@@ -25,6 +25,7 @@ constexpr int kAnswerYes = 6;                     // IDYES
 constexpr int kShowNormal = 5;                    // SW_SHOW
 constexpr std::uint32_t kMemoryMoveableShared = 0x2002; // GMEM_MOVEABLE | GMEM_DDESHARE
 constexpr std::uint32_t kClipboardText = 1;       // CF_TEXT
+constexpr std::uint32_t kAttributeDirectory = 0x10; // FILE_ATTRIBUTE_DIRECTORY
 
 // The own path is read into a buffer of this many characters.
 constexpr std::uint32_t kOwnPathCapacity = 261;
@@ -39,9 +40,9 @@ std::uint32_t OsGetModuleFileName(char* buffer, std::uint32_t capacity);
 // IsDBCSLeadByte in the system's ANSI code page.
 bool OsIsDBCSLeadByte(unsigned char byte);
 
-// FindFirstFileA then FindClose: true when an entry was found and it is not
-// a directory.
-bool OsFindFile(const char* path);
+// FindFirstFileA then FindClose: true when an entry was found, with its
+// attributes.
+bool OsFindFirstFile(const char* path, std::uint32_t* attributes);
 
 // MessageBoxA with no owner window: the button chosen, 0 on failure.
 int OsMessageBox(const char* text, const char* caption, std::uint32_t style);

@@ -25,12 +25,13 @@ std::uint32_t OsGetModuleFileName(char* buffer, std::uint32_t capacity) {
 
 bool OsIsDBCSLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
 
-bool OsFindFile(const char* path) {
+bool OsFindFirstFile(const char* path, std::uint32_t* attributes) {
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(path, &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
-  return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  *attributes = found.dwFileAttributes;
+  return true;
 }
 
 int OsMessageBox(const char* text, const char* caption, std::uint32_t style) {

@@ -1,0 +1,298 @@
+// The launch flow driven through the recording fake: every road's calls in
+// order, with their texts, styles and results; and the pure pieces it is
+// built from (the directory cut, the notice and the failure report).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_platform.h"
+#include "launcher.h"
+
+namespace {
+
+// The texts as the user must see them, in code page 936, spelled out here
+// independently of the program's own table.
+const std::string kQuestionCaption = "\xCA\xC7\xB7\xF1\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
+const std::string kQuestionText =
+    "\xD4\xDA\xB5\xB1\xC7\xB0\xC4\xBF\xC2\xBC\xBC\xEC\xB2\xE9\xB5\xBD\xBA\xEC\xBE\xAF" "3\r"
+    "\xCA\xC7\xB7\xF1\xD2\xD4\xD7\xEE\xBC\xD1\xB4\xB0\xBF\xDA\xBB\xAF "
+    "\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
+const std::string kNoticeHead = "\xB2\xCE\xCA\xFD:\r";
+const std::string kNoticeTail =
+    "\r\xD2\xD1\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xC7\xD0\xB0\xE5\xA3\xAC\xB0\xB4"
+    "CTRL+V\xD5\xB3\xCC\xF9\xBC\xB4\xBF\xC9.";
+
+const std::string kArgs = " -xres 800 -yres 570";
+const std::string kDir = "C:\\Games\\Red\\";
+const std::string kGame = kDir + "ra3.exe";
+
+// Expected calls.
+Call Metric(int index) { return {"GetSystemMetrics", "", "", "", static_cast<std::uint64_t>(index)}; }
+Call OwnPath() { return {"GetModuleFileName", "", "", "", 261}; }
+Call Find(const std::string& path) { return {"FindFirstFile", path, "", "", 0}; }
+Call Box(const std::string& text, const std::string& caption, std::uint32_t style) {
+  return {"MessageBox", text, caption, "", style};
+}
+Call Question() { return Box(kQuestionText, kQuestionCaption, 0x40024); }
+Call Notice(const std::string& args = kArgs) {
+  return Box(kNoticeHead + args + kNoticeTail, "ok", 0x40040);
+}
+Call Launch(const std::string& file, const std::string& dir) {
+  return {"ShellExecute open", file, kArgs, dir, 5};
+}
+Call Op(const char* op, std::uint64_t value = 0) { return {op, "", "", "", value}; }
+Call Alloc() { return Op("GlobalAlloc", (0x2002ull << 32) | (kArgs.size() + 1)); }
+Call OnBlock(const char* op) { return Op(op, 1); }  // the call names the block it was given
+Call Raise(const std::string& message) { return {"RaiseFailure", message, "", "", 0}; }
+
+std::vector<Call> Sizing() { return {Metric(0), Metric(1), Metric(17), Metric(4)}; }
+std::vector<Call> Locating() {
+  std::vector<Call> calls = Sizing();
+  calls.push_back(OwnPath());
+  calls.push_back(Find(kGame));
+  return calls;
+}
+std::vector<Call> Then(std::vector<Call> calls, const std::vector<Call>& more) {
+  calls.insert(calls.end(), more.begin(), more.end());
+  return calls;
+}
+const std::vector<Call> kHandOff = {
+    Op("OpenClipboard"),        Alloc(),
+    OnBlock("GlobalLock"),      Op("EmptyClipboard"),
+    Op("SetClipboardData", 1),  OnBlock("GlobalUnlock"),
+    Op("CloseClipboard"),       Notice(),
+};
+
+struct Road {
+  const char* Name;
+  std::function<void()> Script;  // sets up the fake beyond the common start
+  std::vector<Call> Calls;
+  std::string Failure;           // the message raised, empty on a normal run
+  bool ClipboardSet;
+};
+
+void GameThere() { fake.GameFound = true; }
+
+const Road kRoads[] = {
+    {"PresentAndYesStartsTheGame",
+     [] { GameThere(); fake.BoxAnswers = {6}; },
+     Then(Locating(), {Question(), Launch(kGame, kDir)}), "", false},
+    {"PresentAndNoHandsOff",
+     [] { GameThere(); fake.BoxAnswers = {7}; },
+     Then(Then(Locating(), {Question()}), kHandOff), "", true},
+    {"QuestionBoxFailingCountsAsNo",
+     [] { GameThere(); fake.BoxAnswers = {0}; },
+     Then(Then(Locating(), {Question()}), kHandOff), "", true},
+    {"AbsentHandsOffWithoutAsking",
+     [] {},
+     Then(Locating(), kHandOff), "", true},
+    {"DirectoryNamedLikeTheGameIsAbsent",
+     [] { GameThere(); fake.GameAttributes = 0x10; },
+     Then(Locating(), kHandOff), "", true},
+    {"DirectoryBitAmongOthersIsAbsent",
+     [] { GameThere(); fake.GameAttributes = 0x30; },
+     Then(Locating(), kHandOff), "", true},
+    {"PathWithoutSeparatorLooksInNoDirectory",
+     [] { fake.OwnPath = "launcher.exe"; GameThere(); fake.BoxAnswers = {6}; },
+     Then(Sizing(), {OwnPath(), Find("ra3.exe"), Question(), Launch("ra3.exe", "")}), "", false},
+    {"FailedOwnPathCountsAsAbsent",
+     [] { fake.OwnPathFails = true; GameThere(); },
+     Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
+    {"TruncatedOwnPathCountsAsAbsent",
+     [] { fake.OwnPath = "C:\\" + std::string(300, 'x') + "\\launcher.exe"; GameThere(); },
+     Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
+    {"ReportedTruncationCountsAsAbsent",
+     [] { fake.OwnPathTruncated = true; GameThere(); },
+     Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
+    {"ClipboardHeldElsewhereFailsWithoutNotice",
+     [] { fake.OpenClipboardFails = true; },
+     Then(Locating(), {Op("OpenClipboard"), Raise("Cannot open clipboard")}),
+     "Cannot open clipboard", false},
+    {"BlockNotAllocatedClosesTheClipboardFirst",
+     [] { fake.GlobalAllocFails = true; },
+     Then(Locating(), {Op("OpenClipboard"), Alloc(), Op("CloseClipboard"),
+                       Raise("Cannot allocate clipboard memory")}),
+     "Cannot allocate clipboard memory", false},
+    {"BlockNotLockedIsFreedAndTheClipboardClosed",
+     [] { fake.GlobalLockFails = true; },
+     Then(Locating(), {Op("OpenClipboard"), Alloc(), OnBlock("GlobalLock"), OnBlock("GlobalFree"),
+                       Op("CloseClipboard"), Raise("Cannot lock clipboard memory")}),
+     "Cannot lock clipboard memory", false},
+    {"BlockNotTakenIsFreedAndNoNoticeClaimsACopy",
+     [] { fake.SetClipboardDataFails = true; },
+     Then(Locating(), {Op("OpenClipboard"), Alloc(), OnBlock("GlobalLock"), Op("EmptyClipboard"),
+                       Op("SetClipboardData", 1), OnBlock("GlobalUnlock"), OnBlock("GlobalFree"),
+                       Op("CloseClipboard"), Raise("Cannot set clipboard data")}),
+     "Cannot set clipboard data", false},
+    {"GameThatCannotRunIsReportedWithTheReason",
+     [] {
+       GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 11;
+       fake.LastErrorText = "%1 is not a valid Win32 application.";
+     },
+     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
+                       Raise("Cannot run ra3.exe: %1 is not a valid Win32 application.")}),
+     "Cannot run ra3.exe: %1 is not a valid Win32 application.", false},
+    {"GameThatCannotRunWithoutReason",
+     [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 32; },
+     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
+                       Raise("Cannot run ra3.exe")}),
+     "Cannot run ra3.exe", false},
+    {"ShellResultZeroIsAFailure",
+     [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 0; },
+     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
+                       Raise("Cannot run ra3.exe")}),
+     "Cannot run ra3.exe", false},
+    {"ShellResultAbove32IsAStart",
+     [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 33; },
+     Then(Locating(), {Question(), Launch(kGame, kDir)}), "", false},
+};
+
+// Names the case, not its bytes, in test listings.
+void PrintTo(const Road& c, std::ostream* out) { *out << c.Name; }
+
+class RoadTest : public testing::TestWithParam<Road> {};
+
+TEST_P(RoadTest, CallsInOrder) {
+  const Road& road = GetParam();
+  fake = FakePlatform{};
+  fake.Metrics = {{0, 800}, {1, 600}, {17, 551}, {4, 19}};
+  fake.OwnPath = kDir + "launcher.exe";
+  road.Script();
+
+  std::string failure;
+  try {
+    RunLauncher();
+  } catch (const RaisedFailure& raised) {
+    failure = raised.Message;
+  }
+
+  EXPECT_EQ(fake.Calls, road.Calls);
+  EXPECT_EQ(failure, road.Failure);
+  if (road.ClipboardSet) {
+    EXPECT_EQ(fake.ClipboardText, kArgs);
+    EXPECT_EQ(std::string(fake.Block.begin(), fake.Block.end()), kArgs + '\0');
+  } else {
+    EXPECT_EQ(fake.ClipboardText, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, RoadTest, testing::ValuesIn(kRoads),
+                         [](const testing::TestParamInfo<Road>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// The notice and the clipboard carry WindowArgs exactly, whatever its width.
+TEST(HandOffTest, LongestArgsFillTheNoticeAndTheBlock) {
+  fake = FakePlatform{};
+  const std::string longest = " -xres -2147483648 -yres -2147483648";
+  const WindowArgs args = FormatWindowArgs(WindowSize{-2147483647 - 1, -2147483647 - 1});
+  HandOffArgs(args);
+  EXPECT_EQ(fake.ClipboardText, longest);
+  ASSERT_FALSE(fake.Calls.empty());
+  EXPECT_EQ(fake.Calls.back(), Notice(longest));
+}
+
+struct CutCase {
+  const char* Name;
+  std::string Path;
+  std::string Dir;
+};
+
+const CutCase kCutCases[] = {
+    {"PlainPath", "C:\\Games\\Red\\launcher.exe", "C:\\Games\\Red\\"},
+    {"NoSeparator", "launcher.exe", ""},
+    {"ColonOnly", "C:launcher.exe", "C:"},
+    {"TrailingSeparator", "C:\\Games\\", "C:\\Games\\"},
+    {"Empty", "", ""},
+    // D5 5C is one character; its second byte is not a separator.
+    {"TrailByte5CInFileName", "C:\\Games\\\xD5\x5C.exe", "C:\\Games\\"},
+    {"TrailByte5CInDirectory", "C:\\\xD5\x5C\\launcher.exe", "C:\\\xD5\x5C\\"},
+    {"TrailByte3A", "C:\\Games\\\x81:x.exe", "C:\\Games\\"},
+    {"DoubleByteDirectory", "C:\\\xD3\xCE\xCF\xB7\\launcher.exe", "C:\\\xD3\xCE\xCF\xB7\\"},
+    // A lead byte with nothing after it stands alone.
+    {"LeadByteAtTheEnd", "C:\\Games\\x\x81", "C:\\Games\\"},
+};
+
+// Names the case, not its bytes, in test listings.
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.Name; }
+
+class CutTest : public testing::TestWithParam<CutCase> {};
+
+TEST_P(CutTest, DirectoryUpToTheLastTrueSeparator) {
+  const CutCase& c = GetParam();
+  const std::size_t length = LauncherDirLength(c.Path.data(), c.Path.size(), IsGbkLeadByte);
+  EXPECT_EQ(c.Path.substr(0, length), c.Dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CutTest, testing::ValuesIn(kCutCases),
+                         [](const testing::TestParamInfo<CutCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+struct ReportCase {
+  const char* Name;
+  std::string Module;
+  std::uintptr_t Address;
+  unsigned Digits;
+  const char* Message;
+  std::string Text;
+};
+
+const ReportCase kReportCases[] = {
+    {"FullStopAdded", "launcher.exe", 0x401234, 8, "Cannot open clipboard",
+     "Exception Exception in module launcher.exe at 00401234.\r\nCannot open clipboard.\r\n"},
+    {"FullStopKept", "launcher.exe", 0x401234, 8, "Cannot run ra3.exe: Access is denied.",
+     "Exception Exception in module launcher.exe at 00401234.\r\n"
+     "Cannot run ra3.exe: Access is denied.\r\n"},
+    {"EmptyMessageGetsAFullStop", "a.exe", 0, 8, "",
+     "Exception Exception in module a.exe at 00000000.\r\n.\r\n"},
+    {"SixteenDigitAddress", "launcher.exe", 0x140001A2Bull, 16, "Cannot open clipboard",
+     "Exception Exception in module launcher.exe at 0000000140001A2B.\r\nCannot open clipboard.\r\n"},
+    {"HighAddressUpperCase", "\xD5\x5C.exe", 0xFEDCBA98u, 8, "x",
+     "Exception Exception in module \xD5\x5C.exe at FEDCBA98.\r\nx.\r\n"},
+};
+
+// Names the case, not its bytes, in test listings.
+void PrintTo(const ReportCase& c, std::ostream* out) { *out << c.Name; }
+
+class ReportTest : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportTest, Text) {
+  const ReportCase& c = GetParam();
+  const FailureReport report =
+      FormatFailureReport(c.Module.data(), c.Module.size(), c.Address, c.Digits, c.Message);
+  EXPECT_EQ(std::string(report.Bytes, report.Length), c.Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, testing::ValuesIn(kReportCases),
+                         [](const testing::TestParamInfo<ReportCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+// The top-level report names the launcher's own file, cut after a true
+// separator, and ends the run with exit code 1.
+TEST(ReportFailureTest, ShowsTheApplicationErrorBox) {
+  fake = FakePlatform{};
+  fake.OwnPath = "C:\\\xD5\x5C\\\xD5\x5C.exe";
+  EXPECT_EQ(ReportFailure(0x401234, "Cannot open clipboard"), 1);
+  const std::string address = sizeof(std::uintptr_t) == 8 ? "0000000000401234" : "00401234";
+  EXPECT_EQ(fake.Calls,
+            (std::vector<Call>{OwnPath(),
+                               Box("Exception Exception in module \xD5\x5C.exe at " + address +
+                                       ".\r\nCannot open clipboard.\r\n",
+                                   "Application Error", 0x2010)}));
+}
+
+TEST(ReportFailureTest, LongMessageIsCutNotOverrun) {
+  fake = FakePlatform{};
+  fake.OwnPath = "C:\\" + std::string(250, 'd') + "\\launcher.exe";  // cut by the system
+  const std::string message(2000, 'm');
+  EXPECT_EQ(ReportFailure(1, message.c_str()), 1);
+  ASSERT_EQ(fake.Calls.size(), 2u);
+  EXPECT_EQ(fake.Calls[1].Text.size(), sizeof(FailureReport::Bytes) - 1);
+  EXPECT_EQ(fake.Calls[1].Text.rfind("Exception Exception in module ", 0), 0u);
+}
+
+}  // namespace
