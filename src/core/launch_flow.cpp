@@ -143,7 +143,7 @@ void RunLauncher() {
     // Lives until the process ends: the failure handler runs above this frame.
     FailureMessage message;
     char reason[256];
-    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason);
+    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason, kGameFileName);
     AppendString(message, kCannotRunGame);
     if (reasonLength > 0) {
       AppendString(message, ": ");

@@ -52,9 +52,10 @@ int OsMessageBox(const char* text, const char* caption, std::uint32_t style);
 std::intptr_t OsShellExecute(const char* verb, const char* file, const char* parameters,
                              const char* directory, int showCommand);
 
-// The system's text for the last failed call, without its line end; an empty
-// text when the system has none. Returns the length written.
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity);
+// The system's text for the last failed call, without its line end, with
+// insert written where the text has its placeholder "%1"; an empty text when
+// the system has none. Returns the length written.
+std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* insert);
 
 // OpenClipboard with a hidden window of our own as owner (never none).
 bool OsOpenClipboard();

@@ -45,6 +45,7 @@ Call Launch(const std::string& file, const std::string& dir) {
 Call Op(const char* op, std::uint64_t value = 0) { return {op, "", "", "", value}; }
 Call Alloc() { return Op("GlobalAlloc", (0x2002ull << 32) | (kArgs.size() + 1)); }
 Call OnBlock(const char* op) { return Op(op, 1); }  // the call names the block it was given
+Call LastError() { return {"LastErrorText", "ra3.exe", "", "", 0}; }
 Call Raise(const std::string& message) { return {"RaiseFailure", message, "", "", 0}; }
 
 std::vector<Call> Sizing() { return {Metric(0), Metric(1), Metric(17), Metric(4)}; }
@@ -129,19 +130,19 @@ const Road kRoads[] = {
     {"GameThatCannotRunIsReportedWithTheReason",
      [] {
        GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 11;
-       fake.LastErrorText = "%1 is not a valid Win32 application.";
+       fake.LastErrorText = "ra3.exe is not a valid Win32 application.";
      },
-     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
-                       Raise("Cannot run ra3.exe: %1 is not a valid Win32 application.")}),
-     "Cannot run ra3.exe: %1 is not a valid Win32 application.", false},
+     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
+                       Raise("Cannot run ra3.exe: ra3.exe is not a valid Win32 application.")}),
+     "Cannot run ra3.exe: ra3.exe is not a valid Win32 application.", false},
     {"GameThatCannotRunWithoutReason",
      [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 32; },
-     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
+     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
                        Raise("Cannot run ra3.exe")}),
      "Cannot run ra3.exe", false},
     {"ShellResultZeroIsAFailure",
      [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 0; },
-     Then(Locating(), {Question(), Launch(kGame, kDir), Op("LastErrorText"),
+     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
                        Raise("Cannot run ra3.exe")}),
      "Cannot run ra3.exe", false},
     {"ShellResultAbove32IsAStart",

@@ -1,0 +1,46 @@
+# Sourced: sets up 64-bit Wine for the launcher in a private prefix, made on
+# first use, speaking code page 936. Needs WINEPREFIX set by the caller.
+export WINEARCH=win64
+export WINELOADER=/usr/lib/wine/wine64
+export WINESERVER=/usr/lib/wine/wineserver64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8
+WINE64=/usr/lib/wine/wine64
+
+# Makes the prefix: no window manager decorations (boxes close at once on a
+# bare X server), Chinese text drawn with an installed CJK font, and a
+# just-in-time debugger that does not exist, so that an unhandled failure
+# meets the system's filter as on a Windows without a debugger.
+wine_prefix_setup() {
+  [ -f "$WINEPREFIX/.launcher-ready" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
+  local reg="$WINEPREFIX/launcher-settings.reg"
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+"Decorated"="N"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"="no-such-debugger.exe %ld %ld"
+"Auto"="1"
+
+[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
+"MS Shell Dlg"="WenQuanYi Micro Hei"
+"MS Shell Dlg 2"="WenQuanYi Micro Hei"
+"SimSun"="WenQuanYi Micro Hei"
+"Tahoma"="WenQuanYi Micro Hei"
+REG
+  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
+  "$WINESERVER" -w
+  touch "$WINEPREFIX/.launcher-ready"
+}
+
+# Unix path to Windows path inside the prefix.
+winepath_w() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
