@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the launcher and runs it under 64-bit Wine beside a stand-in game.
+# On your own display you answer its boxes yourself; without one it runs on a
+# virtual screen, answers them itself, saves a PNG of each box under
+# build/run/shots/ and prints what happened.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh build wine
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 >/dev/null
+
+export WINEPREFIX="$root/build/run/prefix"
+. scripts/wine-env.sh
+place="$WINEPREFIX/drive_c/launcher-run"
+mkdir -p "$place"
+cp build/win64/launcher.exe build/win64/stand_in_game.exe build/win64/e2e_driver.exe "$place/"
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+
+if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
+  wine_prefix_setup
+  game="$place/game"
+  mkdir -p "$game"
+  cp "$place/launcher.exe" "$game/launcher.exe"
+  cp "$place/stand_in_game.exe" "$game/ra3.exe"
+  rm -f "$game/ra3-ran.txt"
+  echo "running the launcher beside a stand-in ra3.exe: answer its boxes"
+  status=0
+  "$WINE64" "C:\\launcher-run\\game\\launcher.exe" 2>/dev/null || status=$?
+  echo "exit code: $status"
+  echo "clipboard: $("$WINE64" "C:\\launcher-run\\e2e_driver.exe" --show-clipboard 2>/dev/null | iconv -f GBK -t UTF-8 -c)"
+  if [ -f "$game/ra3-ran.txt" ]; then
+    echo "the game was started; it recorded its command line and directory:"
+    iconv -f GBK -t UTF-8 -c "$game/ra3-ran.txt"
+  else
+    echo "the game was not started"
+  fi
+  exit 0
+fi
+
+shots="$root/build/run/shots"
+rm -rf "$shots"
+mkdir -p "$shots"
+echo "no display: running on a virtual 1024x768 screen"
+timeout -k 10 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  . "$1/scripts/wine-env.sh"
+  wine_prefix_setup
+  "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
+    "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\work" \
+    --shots "$(winepath_w "$2")" \
+    --scenario Absent --scenario PresentAndNo --scenario PresentAndYes 2>/dev/null |
+    iconv -f GBK -t UTF-8 -c
+  "$WINESERVER" -k || true
+' bash "$root" "$shots"
+for picture in "$shots"/*.bmp; do
+  [ -e "$picture" ] || continue
+  convert "$picture" "${picture%.bmp}.png" && rm "$picture"
+  echo "saved ${picture%.bmp}.png"
+done
