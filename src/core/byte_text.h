@@ -6,24 +6,36 @@
 
 template <std::size_t Capacity>
 struct ByteText {
-  char Bytes[Capacity + 1] = {};
+  ByteText() { Bytes[0] = '\0'; }
+  char Bytes[Capacity + 1];
   std::size_t Length = 0;
 };
 
-// Appends count bytes; whatever does not fit is cut off at the capacity, so a
-// text can never run past its buffer.
+// Appends count bytes to the text in bytes[0..capacity]; whatever does not
+// fit is cut off at the capacity, so a text can never run past its buffer.
+void AppendToText(char* bytes, std::size_t capacity, std::size_t& length, const char* source,
+                  std::size_t count);
+
+// The length of a zero-terminated string.
+std::size_t StringLength(const char* string);
+
 template <std::size_t Capacity>
 void AppendBytes(ByteText<Capacity>& text, const char* bytes, std::size_t count) {
-  for (std::size_t i = 0; i < count && text.Length < Capacity; ++i) {
-    text.Bytes[text.Length++] = bytes[i];
-  }
-  text.Bytes[text.Length] = '\0';
+  AppendToText(text.Bytes, Capacity, text.Length, bytes, count);
 }
 
-// Appends a zero-terminated string literal or buffer.
 template <std::size_t Capacity>
 void AppendString(ByteText<Capacity>& text, const char* string) {
-  std::size_t count = 0;
-  while (string[count] != '\0') ++count;
-  AppendBytes(text, string, count);
+  AppendToText(text.Bytes, Capacity, text.Length, string, StringLength(string));
+}
+
+// Appends value as digits upper-case hexadecimal digits, leading zeros kept.
+template <std::size_t Capacity>
+void AppendHex(ByteText<Capacity>& text, unsigned long long value, unsigned digits) {
+  static const char kHexDigits[] = "0123456789ABCDEF";
+  for (unsigned digit = digits; digit > 0; --digit) {
+    const unsigned shift = (digit - 1) * 4;
+    const unsigned nibble = shift < 64 ? static_cast<unsigned>((value >> shift) & 0xFu) : 0u;
+    AppendBytes(text, &kHexDigits[nibble], 1);
+  }
 }

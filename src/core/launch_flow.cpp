@@ -36,7 +36,6 @@ NoticeText FormatNoticeText(const WindowArgs& windowArgs) {
 FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
                                   std::uintptr_t address, unsigned addressDigits,
                                   const char* message) {
-  static const char kHexDigits[] = "0123456789ABCDEF";
   FailureReport text;
   AppendString(text, kFailureKind);
   AppendString(text, " ");
@@ -44,22 +43,24 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
   AppendString(text, " in module ");
   AppendBytes(text, moduleName, moduleNameLength);
   AppendString(text, " at ");
-  for (unsigned digit = addressDigits; digit > 0; --digit) {
-    const unsigned shift = (digit - 1) * 4;
-    const unsigned nibble =
-        shift < sizeof address * 8 ? static_cast<unsigned>((address >> shift) & 0xFu) : 0u;
-    AppendBytes(text, &kHexDigits[nibble], 1);
-  }
+  AppendHex(text, address, addressDigits);
   AppendString(text, ".\r\n");
   AppendString(text, message);
-  const std::size_t messageLength = std::strlen(message);
+  const std::size_t messageLength = StringLength(message);
   if (messageLength == 0 || message[messageLength - 1] != '.') AppendString(text, ".");
   AppendString(text, "\r\n");
   return text;
 }
 
+FailureMessage FormatSystemFailure(std::uint32_t code) {
+  FailureMessage text;
+  AppendString(text, kSystemException);
+  AppendHex(text, code, 8);
+  return text;
+}
+
 int ReportFailure(std::uintptr_t address, const char* message) {
-  char ownPath[kOwnPathCapacity] = {};
+  char ownPath[kOwnPathCapacity];
   std::uint32_t length = OsGetModuleFileName(ownPath, kOwnPathCapacity);
   if (length >= kOwnPathCapacity) length = kOwnPathCapacity - 1;
   const std::size_t nameStart = LauncherDirLength(ownPath, length, OsIsDBCSLeadByte);
@@ -70,7 +71,8 @@ int ReportFailure(std::uintptr_t address, const char* message) {
 }
 
 void HandOffArgs(const WindowArgs& windowArgs) {
-  if (!OsOpenClipboard()) OsRaiseFailure(kCannotOpenClipboard);
+  const OsWindow owner = OsOpenClipboard();
+  if (owner == nullptr) OsRaiseFailure(kCannotOpenClipboard);
 
   // Until SetClipboardData takes it, the block is ours to free, and every
   // failure closes the clipboard before it leaves so no other program is
@@ -78,13 +80,13 @@ void HandOffArgs(const WindowArgs& windowArgs) {
   const std::size_t size = windowArgs.Length + 1;
   const OsMemory block = OsGlobalAlloc(kMemoryMoveableShared, size);
   if (block == nullptr) {
-    OsCloseClipboard();
+    OsCloseClipboard(owner);
     OsRaiseFailure(kCannotAllocateClipboardMemory);
   }
   void* const bytes = OsGlobalLock(block);
   if (bytes == nullptr) {
     OsGlobalFree(block);
-    OsCloseClipboard();
+    OsCloseClipboard(owner);
     OsRaiseFailure(kCannotLockClipboardMemory);
   }
   std::memcpy(bytes, windowArgs.Bytes, size);
@@ -94,10 +96,10 @@ void HandOffArgs(const WindowArgs& windowArgs) {
   OsGlobalUnlock(block);
   if (!taken) {
     OsGlobalFree(block);
-    OsCloseClipboard();
+    OsCloseClipboard(owner);
     OsRaiseFailure(kCannotSetClipboardData);
   }
-  OsCloseClipboard();
+  OsCloseClipboard(owner);
 
   const NoticeText notice = FormatNoticeText(windowArgs);
   OsMessageBox(notice.Bytes, kNoticeCaption, kStyleNotice);
@@ -115,7 +117,7 @@ void RunLauncher() {
 
   // A failed or truncated own path names no directory to look in: the game
   // then counts as absent, and the hand-off still works.
-  char ownPath[kOwnPathCapacity] = {};
+  char ownPath[kOwnPathCapacity];
   const std::uint32_t ownPathLength = OsGetModuleFileName(ownPath, kOwnPathCapacity);
   if (ownPathLength == 0 || ownPathLength >= kOwnPathCapacity) {
     HandOffArgs(windowArgs);

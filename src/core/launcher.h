@@ -53,6 +53,10 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
                                   std::uintptr_t address, unsigned addressDigits,
                                   const char* message);
 
+// The message for a failure the system raised: "System exception " and its
+// code in eight hexadecimal digits.
+FailureMessage FormatSystemFailure(std::uint32_t code);
+
 // The whole run: builds WindowArgs, looks for the game beside the launcher,
 // asks, then starts it or hands the text off. Returning means exit code 0;
 // failures leave through OsRaiseFailure.

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Opaque handle of a global memory block (an HGLOBAL on Windows).
+// Opaque handles: a global memory block (an HGLOBAL on Windows) and a
+// window (an HWND).
 using OsMemory = void*;
+using OsWindow = void*;
 
 // GetSystemMetrics indices the launcher reads.
 constexpr int kMetricScreenWidth = 0;             // SM_CXSCREEN
@@ -57,11 +59,12 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
 // the system has none. Returns the length written.
 std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* insert);
 
-// OpenClipboard with a hidden window of our own as owner (never none).
-bool OsOpenClipboard();
+// OpenClipboard with a hidden window made for it as owner, never none:
+// returns that window, or none when the clipboard could not be opened.
+OsWindow OsOpenClipboard();
 void OsEmptyClipboard();
-// CloseClipboard, and destroy the owner window that OsOpenClipboard made.
-void OsCloseClipboard();
+// CloseClipboard, then destroy the owner window that OsOpenClipboard made.
+void OsCloseClipboard(OsWindow owner);
 
 OsMemory OsGlobalAlloc(std::uint32_t flags, std::size_t size);
 void* OsGlobalLock(OsMemory memory);

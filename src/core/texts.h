@@ -48,3 +48,5 @@ constexpr char kCannotAllocateClipboardMemory[] = "Cannot allocate clipboard mem
 constexpr char kCannotLockClipboardMemory[] = "Cannot lock clipboard memory";
 constexpr char kCannotSetClipboardData[] = "Cannot set clipboard data";
 constexpr char kCannotRunGame[] = "Cannot run ra3.exe";
+// Followed by the exception code in hexadecimal.
+constexpr char kSystemException[] = "System exception ";

@@ -23,15 +23,12 @@ LONG WINAPI HandleEscapedFailure(EXCEPTION_POINTERS* failure) {
 
   const EXCEPTION_RECORD* record = failure->ExceptionRecord;
   std::uintptr_t address = reinterpret_cast<std::uintptr_t>(record->ExceptionAddress);
-  const char* message = nullptr;
-  char systemMessage[40];
+  const FailureMessage systemMessage = FormatSystemFailure(record->ExceptionCode);
+  const char* message = systemMessage.Bytes;
   if (record->ExceptionCode == kLauncherFailureCode &&
       record->NumberParameters == kFailureDetailCount) {
     message = reinterpret_cast<const char*>(record->ExceptionInformation[0]);
     address = record->ExceptionInformation[1];
-  } else {
-    wsprintfA(systemMessage, "System exception %08lX", record->ExceptionCode);
-    message = systemMessage;
   }
   ExitProcess(static_cast<UINT>(ReportFailure(address, message)));
 }

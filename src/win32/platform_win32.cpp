@@ -6,14 +6,6 @@
 #include "../core/platform.h"
 #include "failure.h"
 
-namespace {
-
-// The clipboard's owner while the hand-off holds it open: a hidden
-// message-only window of this process, made for the step alone.
-HWND clipboardOwner = nullptr;
-
-}  // namespace
-
 std::int32_t OsGetSystemMetrics(int index) { return GetSystemMetrics(index); }
 
 std::uint32_t OsGetModuleFileName(char* buffer, std::uint32_t capacity) {
@@ -74,22 +66,21 @@ std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* inse
   return written;
 }
 
-bool OsOpenClipboard() {
-  clipboardOwner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   nullptr, nullptr);
-  if (clipboardOwner == nullptr) return false;
-  if (OpenClipboard(clipboardOwner)) return true;
-  DestroyWindow(clipboardOwner);
-  clipboardOwner = nullptr;
-  return false;
+OsWindow OsOpenClipboard() {
+  // A hidden message-only window of this process, made for the step alone.
+  const HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                     nullptr, nullptr);
+  if (owner == nullptr) return nullptr;
+  if (OpenClipboard(owner)) return owner;
+  DestroyWindow(owner);
+  return nullptr;
 }
 
 void OsEmptyClipboard() { EmptyClipboard(); }
 
-void OsCloseClipboard() {
+void OsCloseClipboard(OsWindow owner) {
   CloseClipboard();
-  if (clipboardOwner != nullptr) DestroyWindow(clipboardOwner);
-  clipboardOwner = nullptr;
+  DestroyWindow(static_cast<HWND>(owner));
 }
 
 OsMemory OsGlobalAlloc(std::uint32_t flags, std::size_t size) { return GlobalAlloc(flags, size); }

@@ -10,8 +10,9 @@ FakePlatform fake;
 
 namespace {
 
-// Stands for the one global block the fake hands out.
+// Stand for the one global block and the one owner window the fake hands out.
 char blockHandle;
+char ownerHandle;
 
 void Record(const char* op, std::string text = {}, std::string caption = {},
             std::string directory = {}, std::uint64_t value = 0) {
@@ -98,13 +99,13 @@ std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* inse
   return fits;
 }
 
-bool OsOpenClipboard() {
+OsWindow OsOpenClipboard() {
   Record("OpenClipboard");
-  return !fake.OpenClipboardFails;
+  return fake.OpenClipboardFails ? nullptr : &ownerHandle;
 }
 
 void OsEmptyClipboard() { Record("EmptyClipboard"); }
-void OsCloseClipboard() { Record("CloseClipboard"); }
+void OsCloseClipboard(OsWindow owner) { Record("CloseClipboard", {}, {}, {}, owner == &ownerHandle); }
 
 OsMemory OsGlobalAlloc(std::uint32_t flags, std::size_t size) {
   Record("GlobalAlloc", {}, {}, {}, (static_cast<std::uint64_t>(flags) << 32) | size);

@@ -63,7 +63,7 @@ const std::vector<Call> kHandOff = {
     Op("OpenClipboard"),        Alloc(),
     OnBlock("GlobalLock"),      Op("EmptyClipboard"),
     Op("SetClipboardData", 1),  OnBlock("GlobalUnlock"),
-    Op("CloseClipboard"),       Notice(),
+    Op("CloseClipboard", 1),       Notice(),
 };
 
 struct Road {
@@ -113,19 +113,19 @@ const Road kRoads[] = {
      "Cannot open clipboard", false},
     {"BlockNotAllocatedClosesTheClipboardFirst",
      [] { fake.GlobalAllocFails = true; },
-     Then(Locating(), {Op("OpenClipboard"), Alloc(), Op("CloseClipboard"),
+     Then(Locating(), {Op("OpenClipboard"), Alloc(), Op("CloseClipboard", 1),
                        Raise("Cannot allocate clipboard memory")}),
      "Cannot allocate clipboard memory", false},
     {"BlockNotLockedIsFreedAndTheClipboardClosed",
      [] { fake.GlobalLockFails = true; },
      Then(Locating(), {Op("OpenClipboard"), Alloc(), OnBlock("GlobalLock"), OnBlock("GlobalFree"),
-                       Op("CloseClipboard"), Raise("Cannot lock clipboard memory")}),
+                       Op("CloseClipboard", 1), Raise("Cannot lock clipboard memory")}),
      "Cannot lock clipboard memory", false},
     {"BlockNotTakenIsFreedAndNoNoticeClaimsACopy",
      [] { fake.SetClipboardDataFails = true; },
      Then(Locating(), {Op("OpenClipboard"), Alloc(), OnBlock("GlobalLock"), Op("EmptyClipboard"),
                        Op("SetClipboardData", 1), OnBlock("GlobalUnlock"), OnBlock("GlobalFree"),
-                       Op("CloseClipboard"), Raise("Cannot set clipboard data")}),
+                       Op("CloseClipboard", 1), Raise("Cannot set clipboard data")}),
      "Cannot set clipboard data", false},
     {"GameThatCannotRunIsReportedWithTheReason",
      [] {
