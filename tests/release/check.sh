@@ -50,6 +50,12 @@ writable_code=$(awk '/^ *[0-9]+ / {name=$2; next} /CODE/ && !/READONLY/ {print n
 [ -z "$writable_code" ] && pass "no section both writable and executable" ||
   fail "writable and executable: $writable_code"
 
+# The image starts at its own entry, without the C runtime's start-up, so
+# nothing would run static constructors or thread-local callbacks.
+startup_sections=$(awk '/^ *[0-9]+ / {print $2}' <<<"$sections" | grep -E '^\.(ctors|dtors|init_array|CRT|tls)' || true)
+[ -z "$startup_sections" ] && pass "no constructor or TLS sections to run" ||
+  fail "sections that need the C runtime's start-up: $startup_sections"
+
 size=$(stat -c %s "$exe")
 reference_size=$(stat -c %s "$reference")
 ratio=$(awk -v a="$size" -v b="$reference_size" 'BEGIN {printf "%.3f", a / b}')
