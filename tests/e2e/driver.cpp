@@ -73,7 +73,7 @@ const std::vector<Scenario> kScenarios = {
     {"ClipboardHeldElsewhere", Game::Absent, "launcher.exe", false, true,
      {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false},
     {"GameNotAProgram", Game::NotAProgram, "launcher.exe", false, false,
-     {kAnswerYes, {BoxKind::Report, IDOK, "Cannot run ra3.exe"}}, 1, false, false},
+     {kAnswerYes, {BoxKind::Report, IDOK, "Cannot run ra3.exe: "}}, 1, false, false},
 };
 
 // Prints bytes with everything outside printable ASCII escaped.
@@ -306,8 +306,10 @@ std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
                           text.compare(head.size() + digits, 3, ".\r\n") == 0;
       const std::string message = shaped ? text.substr(head.size() + digits + 3) : "";
       const std::string want = expect.ReportMessage;
+      // A system reason comes with its placeholder filled in.
       const bool messageOk = message.compare(0, want.size(), want) == 0 && message.size() >= 3 &&
-                             message.compare(message.size() - 3, 3, ".\r\n") == 0;
+                             message.compare(message.size() - 3, 3, ".\r\n") == 0 &&
+                             message.find("%1") == std::string::npos;
       if (!shaped || !messageOk) return "report text \"" + Escaped(text) + "\"";
       std::printf("    report: %s\n", Escaped(text).c_str());
       return "";
