@@ -13,25 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "../tests/e2e/find_box.h"
+
 namespace {
-
-struct BoxSearch {
-  DWORD ProcessId;
-  HWND Found;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<BoxSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (owner == search->ProcessId && lstrcmpA(className, "#32770") == 0) {
-    search->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
 
 struct Sample {
   double Milliseconds;
@@ -51,27 +35,27 @@ Sample StartOnce(const std::string& program) {
                       nullptr, &startup, &process)) {
     return {-1, 0};
   }
-  BoxSearch search{process.dwProcessId, nullptr};
+  HWND box = nullptr;
   double elapsed = 0;
-  while (search.Found == nullptr) {
-    EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
+  while (box == nullptr) {
+    box = BoxOf(process.dwProcessId, false);
     QueryPerformanceCounter(&now);
     elapsed = 1000.0 * static_cast<double>(now.QuadPart - start.QuadPart) /
               static_cast<double>(frequency.QuadPart);
-    if (search.Found != nullptr || elapsed > 20000 ||
+    if (box != nullptr || elapsed > 20000 ||
         WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) {
       break;
     }
     Sleep(1);
   }
-  Sample sample{search.Found != nullptr ? elapsed : -1, 0};
-  if (search.Found != nullptr) {
+  Sample sample{box != nullptr ? elapsed : -1, 0};
+  if (box != nullptr) {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
     if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
       sample.PeakWorkingSetKb = static_cast<double>(counters.PeakWorkingSetSize) / 1024.0;
     }
-    PostMessageA(search.Found, WM_COMMAND, IDOK, 0);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
   }
   if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
     TerminateProcess(process.hProcess, 1);

@@ -13,18 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "../expected_texts.h"
+#include "find_box.h"
+
 namespace {
 
-// The texts the launcher must show, in code page 936.
-const std::string kQuestionCaption = "\xCA\xC7\xB7\xF1\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
-const std::string kQuestionText =
-    "\xD4\xDA\xB5\xB1\xC7\xB0\xC4\xBF\xC2\xBC\xBC\xEC\xB2\xE9\xB5\xBD\xBA\xEC\xBE\xAF" "3\r"
-    "\xCA\xC7\xB7\xF1\xD2\xD4\xD7\xEE\xBC\xD1\xB4\xB0\xBF\xDA\xBB\xAF "
-    "\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
-const std::string kNoticeHead = "\xB2\xCE\xCA\xFD:\r";
-const std::string kNoticeTail =
-    "\r\xD2\xD1\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xC7\xD0\xB0\xE5\xA3\xAC\xB0\xB4"
-    "CTRL+V\xD5\xB3\xCC\xF9\xBC\xB4\xBF\xC9.";
 const std::string kReportCaption = "Application Error";
 const std::string kSentinel = "clipboard before the run";
 
@@ -156,35 +149,11 @@ std::string WindowArgsForThisScreen() {
   return text;
 }
 
-struct BoxSearch {
-  DWORD ProcessId;
-  HWND Found;
-};
-
-BOOL CALLBACK FindBoxOfProcess(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<BoxSearch*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  char className[16] = {};
-  GetClassNameA(window, className, sizeof className);
-  if (owner == search->ProcessId && lstrcmpA(className, "#32770") == 0 && IsWindowVisible(window)) {
-    search->Found = window;
-    return FALSE;
-  }
-  return TRUE;
-}
-
-HWND BoxOf(DWORD processId) {
-  BoxSearch search{processId, nullptr};
-  EnumWindows(FindBoxOfProcess, reinterpret_cast<LPARAM>(&search));
-  return search.Found;
-}
-
 // The first box the process shows, or none when it ends or the time is up.
 HWND WaitForBox(const PROCESS_INFORMATION& process, DWORD timeoutMs) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < timeoutMs) {
-    if (const HWND box = BoxOf(process.dwProcessId)) return box;
+    if (const HWND box = BoxOf(process.dwProcessId, true)) return box;
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
     Pump(50);
   }
@@ -288,12 +257,12 @@ std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
   std::string wantCaption, wantText;
   switch (expect.Kind) {
     case BoxKind::Question:
-      wantCaption = kQuestionCaption;
-      wantText = kQuestionText;
+      wantCaption = kExpectedQuestionCaption;
+      wantText = kExpectedQuestionText;
       break;
     case BoxKind::Notice:
       wantCaption = "ok";
-      wantText = kNoticeHead + args + kNoticeTail;
+      wantText = kExpectedNoticeHead + args + kExpectedNoticeTail;
       break;
     case BoxKind::Report: {
       if (caption != kReportCaption) return "report caption \"" + Escaped(caption) + "\"";
@@ -397,7 +366,7 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
     const DWORD start = GetTickCount();
     while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT &&
            GetTickCount() - start < kExitTimeoutMs) {
-      if (const HWND box = BoxOf(process.dwProcessId)) {
+      if (const HWND box = BoxOf(process.dwProcessId, true)) {
         fault = "unexpected box \"" + Escaped(WindowTextOf(box)) + "\": \"" +
                 Escaped(BoxText(box)) + "\"";
         break;

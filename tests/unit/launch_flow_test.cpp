@@ -7,22 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../expected_texts.h"
 #include "fake_platform.h"
 #include "launcher.h"
 
 namespace {
-
-// The texts as the user must see them, in code page 936, spelled out here
-// independently of the program's own table.
-const std::string kQuestionCaption = "\xCA\xC7\xB7\xF1\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
-const std::string kQuestionText =
-    "\xD4\xDA\xB5\xB1\xC7\xB0\xC4\xBF\xC2\xBC\xBC\xEC\xB2\xE9\xB5\xBD\xBA\xEC\xBE\xAF" "3\r"
-    "\xCA\xC7\xB7\xF1\xD2\xD4\xD7\xEE\xBC\xD1\xB4\xB0\xBF\xDA\xBB\xAF "
-    "\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
-const std::string kNoticeHead = "\xB2\xCE\xCA\xFD:\r";
-const std::string kNoticeTail =
-    "\r\xD2\xD1\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xC7\xD0\xB0\xE5\xA3\xAC\xB0\xB4"
-    "CTRL+V\xD5\xB3\xCC\xF9\xBC\xB4\xBF\xC9.";
 
 const std::string kArgs = " -xres 800 -yres 570";
 const std::string kDir = "C:\\Games\\Red\\";
@@ -35,9 +24,9 @@ Call Find(const std::string& path) { return {"FindFirstFile", path, "", "", 0}; 
 Call Box(const std::string& text, const std::string& caption, std::uint32_t style) {
   return {"MessageBox", text, caption, "", style};
 }
-Call Question() { return Box(kQuestionText, kQuestionCaption, 0x40024); }
+Call Question() { return Box(kExpectedQuestionText, kExpectedQuestionCaption, 0x40024); }
 Call Notice(const std::string& args = kArgs) {
-  return Box(kNoticeHead + args + kNoticeTail, "ok", 0x40040);
+  return Box(kExpectedNoticeHead + args + kExpectedNoticeTail, "ok", 0x40040);
 }
 Call Launch(const std::string& file, const std::string& dir) {
   return {"ShellExecute open", file, kArgs, dir, 5};

@@ -1,0 +1,18 @@
+// The texts the launcher must show, in code page 936, spelled out for the
+// tests independently of the program's own table, so that a wrong byte there
+// is caught rather than copied.
+#pragma once
+
+#include <string>
+
+const std::string kExpectedQuestionCaption =
+    "\xCA\xC7\xB7\xF1\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
+const std::string kExpectedQuestionText =
+    "\xD4\xDA\xB5\xB1\xC7\xB0\xC4\xBF\xC2\xBC\xBC\xEC\xB2\xE9\xB5\xBD\xBA\xEC\xBE\xAF" "3\r"
+    "\xCA\xC7\xB7\xF1\xD2\xD4\xD7\xEE\xBC\xD1\xB4\xB0\xBF\xDA\xBB\xAF "
+    "\xD4\xCB\xD0\xD0\xBA\xEC\xBE\xAF" "3\xA3\xBF";
+// The notice is this head, WindowArgs, then this tail.
+const std::string kExpectedNoticeHead = "\xB2\xCE\xCA\xFD:\r";
+const std::string kExpectedNoticeTail =
+    "\r\xD2\xD1\xB8\xB4\xD6\xC6\xB5\xBD\xBC\xF4\xC7\xD0\xB0\xE5\xA3\xAC\xB0\xB4"
+    "CTRL+V\xD5\xB3\xCC\xF9\xBC\xB4\xBF\xC9.";
