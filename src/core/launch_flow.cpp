@@ -37,8 +37,7 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
                                   std::uintptr_t address, unsigned addressDigits,
                                   const char* message) {
   FailureReport text;
-  AppendString(text, kFailureKind);
-  AppendString(text, " ");
+  AppendString(text, "Exception ");
   AppendString(text, kFailureKind);
   AppendString(text, " in module ");
   AppendBytes(text, moduleName, moduleNameLength);

@@ -14,8 +14,8 @@ LONG WINAPI HandleEscapedFailure(EXCEPTION_POINTERS* failure) {
   // The system's filter calls the process's filter, which is this one: take
   // it out first so that the call below does not come back here.
   SetUnhandledExceptionFilter(nullptr);
-  // Without a debugger the system's filter would show its own crash dialog
-  // before saying it is ours; this report is the only one.
+  // When no debugger takes the failure, the system's filter must not show a
+  // crash dialog of its own: the report below is the one the user sees.
   SetErrorMode(SetErrorMode(SEM_NOGPFAULTERRORBOX) | SEM_NOGPFAULTERRORBOX);
   if (UnhandledExceptionFilter(failure) == EXCEPTION_CONTINUE_SEARCH) {
     return EXCEPTION_CONTINUE_SEARCH;

@@ -261,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, testing::ValuesIn(kReportCases),
                            return std::string(info.param.Name);
                          });
 
+TEST(ReportTest, SystemFailureNamesItsCode) {
+  const FailureMessage message = FormatSystemFailure(0xC0000005u);
+  EXPECT_EQ(std::string(message.Bytes, message.Length), "System exception C0000005");
+  const FailureMessage low = FormatSystemFailure(0x1Fu);
+  EXPECT_EQ(std::string(low.Bytes, low.Length), "System exception 0000001F");
+}
+
 // The top-level report names the launcher's own file, cut after a true
 // separator, and ends the run with exit code 1.
 TEST(ReportFailureTest, ShowsTheApplicationErrorBox) {
