@@ -5,6 +5,7 @@
 //
 //   first_box <runs> <program A> <program B>
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <psapi.h>
 
 #include <algorithm>

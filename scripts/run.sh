@@ -18,7 +18,9 @@ mkdir -p "$place"
 cp build/win64/launcher.exe build/win64/stand_in_game.exe build/win64/e2e_driver.exe "$place/"
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 
-if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
+# A display of your own: DISPLAY is set and, where xset is there to ask,
+# answers.
+if [ -n "${DISPLAY:-}" ] && { ! command -v xset >/dev/null || xset q >/dev/null 2>&1; }; then
   wine_prefix_setup
   game="$place/game"
   mkdir -p "$game"

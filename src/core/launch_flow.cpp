@@ -130,16 +130,15 @@ void RunLauncher() {
 
   // A directory of that name is not the game.
   std::uint32_t attributes = 0;
-  const bool gamePresent = OsFindFirstFile(gamePath.Bytes, &attributes) &&
-                           (attributes & kAttributeDirectory) == 0;
-  if (!gamePresent ||
-      OsMessageBox(kQuestionText, kQuestionCaption, kStyleQuestion) != kAnswerYes) {
+  const bool gamePresent =
+      OsFindFirstFile(gamePath.Bytes, &attributes) && (attributes & kAttributeDirectory) == 0;
+  if (!gamePresent || OsMessageBox(kQuestionText, kQuestionCaption, kStyleQuestion) != kAnswerYes) {
     HandOffArgs(windowArgs);
     return;
   }
 
-  const std::intptr_t started = OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes,
-                                               launcherDir.Bytes, kShowNormal);
+  const std::intptr_t started =
+      OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes, launcherDir.Bytes, kShowNormal);
   if (started <= 32) {
     // Lives until the process ends: the failure handler runs above this frame.
     FailureMessage message;

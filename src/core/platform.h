@@ -13,21 +13,21 @@ using OsMemory = void*;
 using OsWindow = void*;
 
 // GetSystemMetrics indices the launcher reads.
-constexpr int kMetricScreenWidth = 0;             // SM_CXSCREEN
-constexpr int kMetricScreenHeight = 1;            // SM_CYSCREEN
-constexpr int kMetricCaptionHeight = 4;           // SM_CYCAPTION
-constexpr int kMetricFullScreenClientHeight = 17; // SM_CYFULLSCREEN
+constexpr int kMetricScreenWidth = 0;              // SM_CXSCREEN
+constexpr int kMetricScreenHeight = 1;             // SM_CYSCREEN
+constexpr int kMetricCaptionHeight = 4;            // SM_CYCAPTION
+constexpr int kMetricFullScreenClientHeight = 17;  // SM_CYFULLSCREEN
 
 // Message box styles and results.
-constexpr std::uint32_t kStyleQuestion = 0x40024; // MB_YESNO | MB_ICONQUESTION | MB_TOPMOST
-constexpr std::uint32_t kStyleNotice = 0x40040;   // MB_ICONINFORMATION | MB_TOPMOST
-constexpr std::uint32_t kStyleFailure = 0x2010;   // MB_OK | MB_ICONERROR | MB_TASKMODAL
-constexpr int kAnswerYes = 6;                     // IDYES
+constexpr std::uint32_t kStyleQuestion = 0x40024;  // MB_YESNO | MB_ICONQUESTION | MB_TOPMOST
+constexpr std::uint32_t kStyleNotice = 0x40040;    // MB_ICONINFORMATION | MB_TOPMOST
+constexpr std::uint32_t kStyleFailure = 0x2010;    // MB_OK | MB_ICONERROR | MB_TASKMODAL
+constexpr int kAnswerYes = 6;                      // IDYES
 
-constexpr int kShowNormal = 5;                    // SW_SHOW
-constexpr std::uint32_t kMemoryMoveableShared = 0x2002; // GMEM_MOVEABLE | GMEM_DDESHARE
-constexpr std::uint32_t kClipboardText = 1;       // CF_TEXT
-constexpr std::uint32_t kAttributeDirectory = 0x10; // FILE_ATTRIBUTE_DIRECTORY
+constexpr int kShowNormal = 5;                           // SW_SHOW
+constexpr std::uint32_t kMemoryMoveableShared = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
+constexpr std::uint32_t kClipboardText = 1;              // CF_TEXT
+constexpr std::uint32_t kAttributeDirectory = 0x10;      // FILE_ATTRIBUTE_DIRECTORY
 
 // The own path is read into a buffer of this many characters.
 constexpr std::uint32_t kOwnPathCapacity = 261;

@@ -1,6 +1,7 @@
 // The seam of platform.h on Win32, in the ANSI calls, plus the failure that
 // leaves the flow as a structured exception for the handler in entry.cpp.
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shellapi.h>
 
 #include "../core/platform.h"
@@ -48,15 +49,16 @@ std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* inse
                             error, 0, text, sizeof text, nullptr);
   }
   // System texts end with a line break, sometimes after a blank.
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n' ||
-                        text[length - 1] == ' ')) {
+  while (length > 0 &&
+         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
     --length;
   }
   // Neither "%" nor "1" can be the second byte of a double-byte character.
   std::size_t written = 0;
   for (DWORD i = 0; i < length && written + 1 < capacity; ++i) {
     if (text[i] == '%' && i + 1 < length && text[i + 1] == '1') {
-      for (const char* c = insert; *c != '\0' && written + 1 < capacity; ++c) buffer[written++] = *c;
+      for (const char* c = insert; *c != '\0' && written + 1 < capacity; ++c)
+        buffer[written++] = *c;
       ++i;
       continue;
     }
@@ -68,8 +70,8 @@ std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* inse
 
 OsWindow OsOpenClipboard() {
   // A hidden message-only window of this process, made for the step alone.
-  const HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                     nullptr, nullptr);
+  const HWND owner =
+      CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (owner == nullptr) return nullptr;
   if (OpenClipboard(owner)) return owner;
   DestroyWindow(owner);

@@ -38,6 +38,7 @@ struct Expect {
 
 struct Scenario {
   const char* Name;
+  const char* Road;  // what a user does and meets, in words
   Game GameBeside;
   const char* LauncherName;
   bool StartElsewhere;  // the launcher's current directory is another one
@@ -52,22 +53,28 @@ const Expect kAnswerYes{BoxKind::Question, IDYES, nullptr};
 const Expect kAnswerNo{BoxKind::Question, IDNO, nullptr};
 const Expect kNoticeOk{BoxKind::Notice, IDOK, nullptr};
 
+// clang-format off
 const std::vector<Scenario> kScenarios = {
-    {"Absent", Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
-    {"PresentAndYes", Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false},
-    {"PresentAndNo", Game::Program, "launcher.exe", false, false, {kAnswerNo, kNoticeOk}, 0,
-     false, true},
-    {"DirectoryNamedRa3Exe", Game::Directory, "launcher.exe", false, false, {kNoticeOk}, 0,
-     false, true},
-    {"StartedFromElsewhere", Game::Program, "launcher.exe", true, false, {kAnswerYes}, 0, true,
-     false},
-    {"TrailByte5CInOwnName", Game::Program, kTrailByteName, false, false, {kAnswerYes}, 0, true,
-     false},
-    {"ClipboardHeldElsewhere", Game::Absent, "launcher.exe", false, true,
+    {"Absent", "no game beside the launcher: clipboard, then the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
+    {"PresentAndYes", "game beside the launcher, answer Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false},
+    {"PresentAndNo", "game beside the launcher, answer No: clipboard, then the notice",
+     Game::Program, "launcher.exe", false, false, {kAnswerNo, kNoticeOk}, 0, false, true},
+    {"DirectoryNamedRa3Exe", "a directory named ra3.exe is no game: clipboard, then the notice",
+     Game::Directory, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
+    {"StartedFromElsewhere", "started from another directory: the game beside the launcher starts there",
+     Game::Program, "launcher.exe", true, false, {kAnswerYes}, 0, true, false},
+    {"TrailByte5CInOwnName", "launcher named with GBK D5 5C: the game beside it is still found and starts",
+     Game::Program, kTrailByteName, false, false, {kAnswerYes}, 0, true, false},
+    {"ClipboardHeldElsewhere", "another program holds the clipboard: the failure report, exit code 1",
+     Game::Absent, "launcher.exe", false, true,
      {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false},
-    {"GameNotAProgram", Game::NotAProgram, "launcher.exe", false, false,
+    {"GameNotAProgram", "ra3.exe is not a program, answer Yes: the failure report, exit code 1",
+     Game::NotAProgram, "launcher.exe", false, false,
      {kAnswerYes, {BoxKind::Report, IDOK, "Cannot run ra3.exe: "}}, 1, false, false},
 };
+// clang-format on
 
 // Prints bytes with everything outside printable ASCII escaped.
 std::string Escaped(const std::string& bytes) {
@@ -173,13 +180,14 @@ std::string BoxText(HWND box) {
 }
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   char buffer[4096];
   DWORD read = 0;
   bytes->clear();
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes->append(buffer, read);
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+    bytes->append(buffer, read);
   CloseHandle(file);
   return true;
 }
@@ -189,8 +197,9 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
   CloseHandle(file);
   return ok;
 }
@@ -266,8 +275,8 @@ std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
       break;
     case BoxKind::Report: {
       if (caption != kReportCaption) return "report caption \"" + Escaped(caption) + "\"";
-      const std::string head = std::string("Exception Exception in module ") +
-                               scenario.LauncherName + " at ";
+      const std::string head =
+          std::string("Exception Exception in module ") + scenario.LauncherName + " at ";
       const std::size_t digits = sizeof(void*) * 2;
       const bool shaped = text.compare(0, head.size(), head) == 0 &&
                           text.size() > head.size() + digits + 3 &&
@@ -291,9 +300,12 @@ std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
 
 const char* BoxName(BoxKind kind) {
   switch (kind) {
-    case BoxKind::Question: return "question";
-    case BoxKind::Notice: return "notice";
-    case BoxKind::Report: return "report";
+    case BoxKind::Question:
+      return "question";
+    case BoxKind::Notice:
+      return "notice";
+    case BoxKind::Report:
+      return "report";
   }
   return "?";
 }
@@ -309,7 +321,8 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   DeleteFileA(record.c_str());
   if (!CopyFileA(paths.Launcher.c_str(), launcher.c_str(), FALSE)) return "cannot copy launcher";
   switch (scenario.GameBeside) {
-    case Game::Absent: break;
+    case Game::Absent:
+      break;
     case Game::Program:
       if (!CopyFileA(paths.Game.c_str(), game.c_str(), FALSE)) return "cannot copy game";
       break;
@@ -347,8 +360,8 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
     fault = CheckBox(box, expect, scenario, args);
     if (!fault.empty()) break;
     if (!paths.Shots.empty()) {
-      const std::string picture = paths.Shots + "\\" + scenario.Name + "-" + std::to_string(++shot) +
-                                  "-" + BoxName(expect.Kind) + ".bmp";
+      const std::string picture = paths.Shots + "\\" + scenario.Name + "-" +
+                                  std::to_string(++shot) + "-" + BoxName(expect.Kind) + ".bmp";
       if (!SaveWindowPicture(box, picture)) std::printf("    could not save %s\n", picture.c_str());
     }
     std::printf("    %s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
@@ -423,8 +436,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc < 4) {
-    std::fprintf(stderr, "usage: driver <launcher.exe> <game.exe> <work dir> [--shots <dir>] "
-                         "[--scenario <name>]...\n");
+    std::fprintf(stderr,
+                 "usage: driver <launcher.exe> <game.exe> <work dir> [--shots <dir>] "
+                 "[--scenario <name>]...\n");
     return 2;
   }
   Paths paths{argv[1], argv[2], argv[3], ""};
@@ -443,7 +457,7 @@ int main(int argc, char** argv) {
     bool wanted = only.empty();
     for (const std::string& name : only) wanted = wanted || name == scenario.Name;
     if (!wanted) continue;
-    std::printf("%s\n", scenario.Name);
+    std::printf("%s: %s\n", scenario.Name, scenario.Road);
     std::fflush(stdout);
     const std::string fault = Run(scenario, number, paths, args);
     if (fault.empty()) {

@@ -105,7 +105,9 @@ OsWindow OsOpenClipboard() {
 }
 
 void OsEmptyClipboard() { Record("EmptyClipboard"); }
-void OsCloseClipboard(OsWindow owner) { Record("CloseClipboard", {}, {}, {}, owner == &ownerHandle); }
+void OsCloseClipboard(OsWindow owner) {
+  Record("CloseClipboard", {}, {}, {}, owner == &ownerHandle);
+}
 
 OsMemory OsGlobalAlloc(std::uint32_t flags, std::size_t size) {
   Record("GlobalAlloc", {}, {}, {}, (static_cast<std::uint64_t>(flags) << 32) | size);

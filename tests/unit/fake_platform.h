@@ -9,10 +9,10 @@
 #include <vector>
 
 struct Call {
-  std::string Op;         // the seam operation, named after its system call
-  std::string Text;       // its first text: path, box text, program file
-  std::string Caption;    // its second text: box caption, program parameters
-  std::string Directory;  // the working directory of a started program
+  std::string Op;           // the seam operation, named after its system call
+  std::string Text;         // its first text: path, box text, program file
+  std::string Caption;      // its second text: box caption, program parameters
+  std::string Directory;    // the working directory of a started program
   std::uint64_t Value = 0;  // metric index, box style, flags, size, format, show command
 
   bool operator==(const Call& other) const {
@@ -48,8 +48,8 @@ struct FakePlatform {
 
   // What happened.
   std::vector<Call> Calls;
-  std::vector<char> Block;          // the global block's bytes
-  std::string ClipboardText;        // what the clipboard took, up to its zero byte
+  std::vector<char> Block;    // the global block's bytes
+  std::string ClipboardText;  // what the clipboard took, up to its zero byte
 };
 
 // The one fake the seam functions act on; tests reset it.

@@ -18,7 +18,9 @@ const std::string kDir = "C:\\Games\\Red\\";
 const std::string kGame = kDir + "ra3.exe";
 
 // Expected calls.
-Call Metric(int index) { return {"GetSystemMetrics", "", "", "", static_cast<std::uint64_t>(index)}; }
+Call Metric(int index) {
+  return {"GetSystemMetrics", "", "", "", static_cast<std::uint64_t>(index)};
+}
 Call OwnPath() { return {"GetModuleFileName", "", "", "", 261}; }
 Call Find(const std::string& path) { return {"FindFirstFile", path, "", "", 0}; }
 Call Box(const std::string& text, const std::string& caption, std::uint32_t style) {
@@ -48,23 +50,26 @@ std::vector<Call> Then(std::vector<Call> calls, const std::vector<Call>& more) {
   calls.insert(calls.end(), more.begin(), more.end());
   return calls;
 }
+// clang-format off
 const std::vector<Call> kHandOff = {
     Op("OpenClipboard"),        Alloc(),
     OnBlock("GlobalLock"),      Op("EmptyClipboard"),
     Op("SetClipboardData", 1),  OnBlock("GlobalUnlock"),
     Op("CloseClipboard", 1),       Notice(),
 };
+// clang-format on
 
 struct Road {
   const char* Name;
   std::function<void()> Script;  // sets up the fake beyond the common start
   std::vector<Call> Calls;
-  std::string Failure;           // the message raised, empty on a normal run
+  std::string Failure;  // the message raised, empty on a normal run
   bool ClipboardSet;
 };
 
 void GameThere() { fake.GameFound = true; }
 
+// clang-format off
 const Road kRoads[] = {
     {"PresentAndYesStartsTheGame",
      [] { GameThere(); fake.BoxAnswers = {6}; },
@@ -87,6 +92,9 @@ const Road kRoads[] = {
     {"PathWithoutSeparatorLooksInNoDirectory",
      [] { fake.OwnPath = "launcher.exe"; GameThere(); fake.BoxAnswers = {6}; },
      Then(Sizing(), {OwnPath(), Find("ra3.exe"), Question(), Launch("ra3.exe", "")}), "", false},
+    {"TrailByte5CInOwnNameIsNoSeparator",
+     [] { fake.OwnPath = kDir + "\xD5\x5C.exe"; GameThere(); fake.BoxAnswers = {6}; },
+     Then(Locating(), {Question(), Launch(kGame, kDir)}), "", false},
     {"FailedOwnPathCountsAsAbsent",
      [] { fake.OwnPathFails = true; GameThere(); },
      Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
@@ -138,6 +146,7 @@ const Road kRoads[] = {
      [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 33; },
      Then(Locating(), {Question(), Launch(kGame, kDir)}), "", false},
 };
+// clang-format on
 
 // Names the case, not its bytes, in test listings.
 void PrintTo(const Road& c, std::ostream* out) { *out << c.Name; }
@@ -239,7 +248,8 @@ const ReportCase kReportCases[] = {
     {"EmptyMessageGetsAFullStop", "a.exe", 0, 8, "",
      "Exception Exception in module a.exe at 00000000.\r\n.\r\n"},
     {"SixteenDigitAddress", "launcher.exe", 0x140001A2Bull, 16, "Cannot open clipboard",
-     "Exception Exception in module launcher.exe at 0000000140001A2B.\r\nCannot open clipboard.\r\n"},
+     "Exception Exception in module launcher.exe at 0000000140001A2B.\r\nCannot open "
+     "clipboard.\r\n"},
     {"HighAddressUpperCase", "\xD5\x5C.exe", 0xFEDCBA98u, 8, "x",
      "Exception Exception in module \xD5\x5C.exe at FEDCBA98.\r\nx.\r\n"},
 };
@@ -276,10 +286,9 @@ TEST(ReportFailureTest, ShowsTheApplicationErrorBox) {
   EXPECT_EQ(ReportFailure(0x401234, "Cannot open clipboard"), 1);
   const std::string address = sizeof(std::uintptr_t) == 8 ? "0000000000401234" : "00401234";
   EXPECT_EQ(fake.Calls,
-            (std::vector<Call>{OwnPath(),
-                               Box("Exception Exception in module \xD5\x5C.exe at " + address +
-                                       ".\r\nCannot open clipboard.\r\n",
-                                   "Application Error", 0x2010)}));
+            (std::vector<Call>{OwnPath(), Box("Exception Exception in module \xD5\x5C.exe at " +
+                                                  address + ".\r\nCannot open clipboard.\r\n",
+                                              "Application Error", 0x2010)}));
 }
 
 TEST(ReportFailureTest, LongMessageIsCutNotOverrun) {
