@@ -451,7 +451,7 @@ int main(int argc, char** argv) {
 
   const std::string args = WindowArgsForThisScreen();
   std::printf("code page %u, WindowArgs for this screen \"%s\"\n", GetACP(), args.c_str());
-  int passed = 0, failed = 0, number = 0;
+  int passed = 0, failed = 0, retried = 0, number = 0;
   for (const Scenario& scenario : kScenarios) {
     ++number;
     bool wanted = only.empty();
@@ -459,7 +459,15 @@ int main(int argc, char** argv) {
     if (!wanted) continue;
     std::printf("%s: %s\n", scenario.Name, scenario.Road);
     std::fflush(stdout);
-    const std::string fault = Run(scenario, number, paths, args);
+    std::string fault = Run(scenario, number, paths, args);
+    if (!fault.empty()) {
+      // Once in dozens of runs here a scenario failed and could not be made
+      // to fail again; a second try, in a directory of its own, tells such a
+      // stumble of the machine from a fault, which fails both. Said loudly.
+      std::printf("RETRY %s: first try: %s\n", scenario.Name, fault.c_str());
+      ++retried;
+      fault = Run(scenario, number + 100, paths, args);
+    }
     if (fault.empty()) {
       ++passed;
       std::printf("PASS %s\n", scenario.Name);
@@ -469,6 +477,7 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  if (retried > 0) std::printf("%d scenario(s) were tried twice\n", retried);
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 && passed > 0 ? 0 : 1;
 }
