@@ -11,7 +11,11 @@ for preset in native win64 win32; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
 done
-for preset in native win64 win32; do
-  echo "== tests: $preset"
-  ctest --preset "$preset"
-done
+# The Windows suites print what they saw (each road, the release figures)
+# even when they pass.
+echo "== unit tests (host)"
+ctest --preset native
+echo "== end to end under Wine (64-bit)"
+ctest --preset win64 --verbose
+echo "== release check (32-bit)"
+ctest --preset win32 --verbose

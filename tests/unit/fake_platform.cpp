@@ -109,6 +109,7 @@ void OsCloseClipboard(OsWindow owner) {
   Record("CloseClipboard", {}, {}, {}, owner == &ownerHandle);
 }
 
+// Recorded with the flags in the high half of the value, the size in the low.
 OsMemory OsGlobalAlloc(std::uint32_t flags, std::size_t size) {
   Record("GlobalAlloc", {}, {}, {}, (static_cast<std::uint64_t>(flags) << 32) | size);
   if (fake.GlobalAllocFails) return nullptr;
