@@ -51,6 +51,30 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
   return text;
 }
 
+FailureMessage FormatLaunchFailure(const char* reason, std::size_t reasonLength) {
+  // System texts end with a line break, sometimes after a blank.
+  while (reasonLength > 0 &&
+         (reason[reasonLength - 1] == '\r' || reason[reasonLength - 1] == '\n' ||
+          reason[reasonLength - 1] == ' ')) {
+    --reasonLength;
+  }
+  FailureMessage text;
+  AppendString(text, kCannotRunGame);
+  if (reasonLength == 0) return text;
+  AppendString(text, ": ");
+  // The system's placeholder "%1" stands for the file; neither of its bytes
+  // can be the second byte of a double-byte character.
+  for (std::size_t i = 0; i < reasonLength; ++i) {
+    if (reason[i] == '%' && i + 1 < reasonLength && reason[i + 1] == '1') {
+      AppendString(text, kGameFileName);
+      ++i;
+    } else {
+      AppendBytes(text, &reason[i], 1);
+    }
+  }
+  return text;
+}
+
 FailureMessage FormatSystemFailure(std::uint32_t code) {
   FailureMessage text;
   AppendString(text, kSystemException);
@@ -140,15 +164,10 @@ void RunLauncher() {
   const std::intptr_t started =
       OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes, launcherDir.Bytes, kShowNormal);
   if (started <= 32) {
-    // Lives until the process ends: the failure handler runs above this frame.
-    FailureMessage message;
     char reason[256];
-    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason, kGameFileName);
-    AppendString(message, kCannotRunGame);
-    if (reasonLength > 0) {
-      AppendString(message, ": ");
-      AppendBytes(message, reason, reasonLength);
-    }
+    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason);
+    // Lives until the process ends: the failure handler runs above this frame.
+    const FailureMessage message = FormatLaunchFailure(reason, reasonLength);
     OsRaiseFailure(message.Bytes);
   }
 }

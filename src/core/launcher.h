@@ -53,6 +53,10 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
                                   std::uintptr_t address, unsigned addressDigits,
                                   const char* message);
 
+// "Cannot run ra3.exe", then ": " and the system's reason when there is one,
+// its line end dropped and its placeholder "%1" filled with the file name.
+FailureMessage FormatLaunchFailure(const char* reason, std::size_t reasonLength);
+
 // The message for a failure the system raised: "System exception " and its
 // code in eight hexadecimal digits.
 FailureMessage FormatSystemFailure(std::uint32_t code);

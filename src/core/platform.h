@@ -54,10 +54,10 @@ int OsMessageBox(const char* text, const char* caption, std::uint32_t style);
 std::intptr_t OsShellExecute(const char* verb, const char* file, const char* parameters,
                              const char* directory, int showCommand);
 
-// The system's text for the last failed call, without its line end, with
-// insert written where the text has its placeholder "%1"; an empty text when
-// the system has none. Returns the length written.
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* insert);
+// The system's text for the last failed call as the system words it, with
+// its placeholders ("%1") and line end; empty when it has none. Returns the
+// length written.
+std::size_t OsLastErrorText(char* buffer, std::size_t capacity);
 
 // OpenClipboard with a hidden window made for it as owner, never none:
 // returns that window, or none when the clipboard could not be opened.

@@ -37,35 +37,18 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
   return reinterpret_cast<std::intptr_t>(result);
 }
 
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* insert) {
+std::size_t OsLastErrorText(char* buffer, std::size_t capacity) {
   if (capacity == 0) return 0;
   const DWORD error = GetLastError();
-  char text[256];
   DWORD length = 0;
-  // Inserts are left as written ("%1 is not a valid ..."): filling them from
-  // an argument array could read past it for a text with more of them.
+  // Inserts stay as written: filling them from an argument array could read
+  // past it for a text with more of them than expected.
   if (error != 0) {
     length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                            error, 0, text, sizeof text, nullptr);
+                            error, 0, buffer, static_cast<DWORD>(capacity), nullptr);
   }
-  // System texts end with a line break, sometimes after a blank.
-  while (length > 0 &&
-         (text[length - 1] == '\r' || text[length - 1] == '\n' || text[length - 1] == ' ')) {
-    --length;
-  }
-  // Neither "%" nor "1" can be the second byte of a double-byte character.
-  std::size_t written = 0;
-  for (DWORD i = 0; i < length && written + 1 < capacity; ++i) {
-    if (text[i] == '%' && i + 1 < length && text[i + 1] == '1') {
-      for (const char* c = insert; *c != '\0' && written + 1 < capacity; ++c)
-        buffer[written++] = *c;
-      ++i;
-      continue;
-    }
-    buffer[written++] = text[i];
-  }
-  buffer[written] = '\0';
-  return written;
+  buffer[length < capacity ? length : capacity - 1] = '\0';
+  return length;
 }
 
 OsWindow OsOpenClipboard() {

@@ -90,8 +90,8 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
   return fake.ShellExecuteResult;
 }
 
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity, const char* insert) {
-  Record("LastErrorText", insert);
+std::size_t OsLastErrorText(char* buffer, std::size_t capacity) {
+  Record("LastErrorText");
   const std::size_t fits =
       fake.LastErrorText.size() < capacity ? fake.LastErrorText.size() : capacity - 1;
   std::memcpy(buffer, fake.LastErrorText.data(), fits);

@@ -36,7 +36,7 @@ Call Launch(const std::string& file, const std::string& dir) {
 Call Op(const char* op, std::uint64_t value = 0) { return {op, "", "", "", value}; }
 Call Alloc() { return Op("GlobalAlloc", (0x2002ull << 32) | (kArgs.size() + 1)); }
 Call OnBlock(const char* op) { return Op(op, 1); }  // the call names the block it was given
-Call LastError() { return {"LastErrorText", "ra3.exe", "", "", 0}; }
+Call LastError() { return Op("LastErrorText"); }
 Call Raise(const std::string& message) { return {"RaiseFailure", message, "", "", 0}; }
 
 std::vector<Call> Sizing() { return {Metric(0), Metric(1), Metric(17), Metric(4)}; }
@@ -127,7 +127,7 @@ const Road kRoads[] = {
     {"GameThatCannotRunIsReportedWithTheReason",
      [] {
        GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 11;
-       fake.LastErrorText = "ra3.exe is not a valid Win32 application.";
+       fake.LastErrorText = "%1 is not a valid Win32 application.\r\n";
      },
      Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
                        Raise("Cannot run ra3.exe: ra3.exe is not a valid Win32 application.")}),
@@ -268,6 +268,40 @@ TEST_P(ReportTest, Text) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, testing::ValuesIn(kReportCases),
                          [](const testing::TestParamInfo<ReportCase>& info) {
+                           return std::string(info.param.Name);
+                         });
+
+struct LaunchFailureCase {
+  const char* Name;
+  std::string Reason;
+  std::string Message;
+};
+
+void PrintTo(const LaunchFailureCase& c, std::ostream* out) { *out << c.Name; }
+
+const LaunchFailureCase kLaunchFailureCases[] = {
+    {"NoReason", "", "Cannot run ra3.exe"},
+    {"OnlyALineEnd", " \r\n", "Cannot run ra3.exe"},
+    {"LineEndDropped", "Access is denied.\r\n", "Cannot run ra3.exe: Access is denied."},
+    {"PlaceholderFilled", "%1 is not a valid Win32 application.\r\n",
+     "Cannot run ra3.exe: ra3.exe is not a valid Win32 application."},
+    // GBK: "%1 的 EXE 格式无效。"
+    {"PlaceholderInDoubleByteText", "%1 \xB5\xC4 EXE \xB8\xF1\xCA\xBD\xCE\xDE\xD0\xA7\xA1\xA3\r\n",
+     "Cannot run ra3.exe: ra3.exe \xB5\xC4 EXE \xB8\xF1\xCA\xBD\xCE\xDE\xD0\xA7\xA1\xA3"},
+    {"OtherPercentKept", "100% of %2", "Cannot run ra3.exe: 100% of %2"},
+    {"PercentAtTheEnd", "odd %", "Cannot run ra3.exe: odd %"},
+};
+
+class LaunchFailureTest : public testing::TestWithParam<LaunchFailureCase> {};
+
+TEST_P(LaunchFailureTest, Message) {
+  const LaunchFailureCase& c = GetParam();
+  const FailureMessage message = FormatLaunchFailure(c.Reason.data(), c.Reason.size());
+  EXPECT_EQ(std::string(message.Bytes, message.Length), c.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LaunchFailureTest, testing::ValuesIn(kLaunchFailureCases),
+                         [](const testing::TestParamInfo<LaunchFailureCase>& info) {
                            return std::string(info.param.Name);
                          });
 
