@@ -19,6 +19,15 @@ void Record(const char* op, std::string text = {}, std::string caption = {},
   fake.Calls.push_back(Call{op, std::move(text), std::move(caption), std::move(directory), value});
 }
 
+// Copies what fits of text into buffer and terminates it there, as the
+// system's own text calls do; returns the bytes copied.
+std::size_t CopyCut(const std::string& text, char* buffer, std::size_t capacity) {
+  const std::size_t fits = text.size() < capacity ? text.size() : capacity - 1;
+  std::memcpy(buffer, text.data(), fits);
+  buffer[fits] = '\0';
+  return fits;
+}
+
 void PrintBytes(const std::string& bytes, std::ostream* out) {
   *out << '"';
   for (const unsigned char byte : bytes) {
@@ -58,9 +67,7 @@ std::uint32_t OsGetModuleFileName(char* buffer, std::uint32_t capacity) {
   if (fake.OwnPathFails) return 0;
   // Like the system: copy what fits, terminate within the buffer, and report
   // the capacity when the path was cut.
-  const std::size_t fits = fake.OwnPath.size() < capacity ? fake.OwnPath.size() : capacity - 1;
-  std::memcpy(buffer, fake.OwnPath.data(), fits);
-  buffer[fits] = '\0';
+  const std::size_t fits = CopyCut(fake.OwnPath, buffer, capacity);
   if (fake.OwnPathTruncated || fake.OwnPath.size() >= capacity) return capacity;
   return static_cast<std::uint32_t>(fits);
 }
@@ -92,11 +99,7 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
 
 std::size_t OsLastErrorText(char* buffer, std::size_t capacity) {
   Record("LastErrorText");
-  const std::size_t fits =
-      fake.LastErrorText.size() < capacity ? fake.LastErrorText.size() : capacity - 1;
-  std::memcpy(buffer, fake.LastErrorText.data(), fits);
-  buffer[fits] = '\0';
-  return fits;
+  return CopyCut(fake.LastErrorText, buffer, capacity);
 }
 
 OsWindow OsOpenClipboard() {

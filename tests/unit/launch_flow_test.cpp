@@ -9,6 +9,7 @@
 
 #include "../expected_texts.h"
 #include "fake_platform.h"
+#include "case_name.h"
 #include "launcher.h"
 
 namespace {
@@ -177,10 +178,7 @@ TEST_P(RoadTest, CallsInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, RoadTest, testing::ValuesIn(kRoads),
-                         [](const testing::TestParamInfo<Road>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Roads, RoadTest, testing::ValuesIn(kRoads), CaseName<Road>);
 
 // The notice and the clipboard carry WindowArgs exactly, whatever its width.
 TEST(HandOffTest, LongestArgsFillTheNoticeAndTheBlock) {
@@ -225,10 +223,7 @@ TEST_P(CutTest, DirectoryUpToTheLastTrueSeparator) {
   EXPECT_EQ(c.Path.substr(0, length), c.Dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CutTest, testing::ValuesIn(kCutCases),
-                         [](const testing::TestParamInfo<CutCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, CutTest, testing::ValuesIn(kCutCases), CaseName<CutCase>);
 
 struct ReportCase {
   const char* Name;
@@ -266,10 +261,7 @@ TEST_P(ReportTest, Text) {
   EXPECT_EQ(std::string(report.Bytes, report.Length), c.Text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, testing::ValuesIn(kReportCases),
-                         [](const testing::TestParamInfo<ReportCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportTest, testing::ValuesIn(kReportCases), CaseName<ReportCase>);
 
 struct LaunchFailureCase {
   const char* Name;
@@ -301,9 +293,7 @@ TEST_P(LaunchFailureTest, Message) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchFailureTest, testing::ValuesIn(kLaunchFailureCases),
-                         [](const testing::TestParamInfo<LaunchFailureCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+                         CaseName<LaunchFailureCase>);
 
 TEST(ReportTest, SystemFailureNamesItsCode) {
   const FailureMessage message = FormatSystemFailure(0xC0000005u);

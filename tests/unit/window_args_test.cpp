@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "case_name.h"
 #include "launcher.h"
 
 namespace {
@@ -49,9 +50,6 @@ TEST_P(WindowArgsTest, SizeAndText) {
   EXPECT_EQ(args.Bytes[args.Length], '\0');
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowArgsTest, testing::ValuesIn(kSizeCases),
-                         [](const testing::TestParamInfo<SizeCase>& info) {
-                           return std::string(info.param.Name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowArgsTest, testing::ValuesIn(kSizeCases), CaseName<SizeCase>);
 
 }  // namespace
