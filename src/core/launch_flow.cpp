@@ -6,6 +6,14 @@
 #include "platform.h"
 #include "texts.h"
 
+namespace {
+
+// The own path is read into a buffer that holds the longest path and its
+// terminating zero.
+constexpr std::uint32_t kOwnPathCapacity = kMaxPathBytes + 1;
+
+}  // namespace
+
 std::size_t LauncherDirLength(const char* path, std::size_t length,
                               bool (*isLeadByte)(unsigned char)) {
   std::size_t cut = 0;

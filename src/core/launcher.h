@@ -16,17 +16,22 @@ struct WindowSize {
 // " -xres %d -yres %d"; the longest is two values of -2147483648.
 using WindowArgs = ByteText<36>;
 
-// The launcher's directory (at most 259 bytes, as the path is at most 260)
-// and that directory followed by the game's file name.
-using LauncherDir = ByteText<260>;
-using GamePath = ByteText<260 + 7>;
+// The longest path the system allows, in bytes where the code page is a
+// double-byte one: 260 characters of two bytes each.
+constexpr std::size_t kMaxPathBytes = 260 * 2;
+
+// The launcher's directory and that directory followed by the game's file
+// name.
+using LauncherDir = ByteText<kMaxPathBytes>;
+using GamePath = ByteText<kMaxPathBytes + 7>;
 
 // "参数:\r" + WindowArgs + "\r" + the copy note.
 using NoticeText = ByteText<6 + 36 + 1 + 33>;
 
-// A failure message, and the report built around it; long inputs are cut.
+// A failure message, and the report built around it: the fixed words, the
+// module's file name, a 16-digit address and the message. Long inputs are cut.
 using FailureMessage = ByteText<320>;
-using FailureReport = ByteText<1024>;
+using FailureReport = ByteText<64 + kMaxPathBytes + 16 + 320>;
 
 // The full screen width by the height a full-screen window's client area and
 // one caption bar take, in wrapping signed 32-bit arithmetic.

@@ -29,9 +29,6 @@ constexpr std::uint32_t kMemoryMoveableShared = 0x2002;  // GMEM_MOVEABLE | GMEM
 constexpr std::uint32_t kClipboardText = 1;              // CF_TEXT
 constexpr std::uint32_t kAttributeDirectory = 0x10;      // FILE_ATTRIBUTE_DIRECTORY
 
-// The own path is read into a buffer of this many characters.
-constexpr std::uint32_t kOwnPathCapacity = 261;
-
 // GetSystemMetrics: the value in pixels, 0 when the query fails.
 std::int32_t OsGetSystemMetrics(int index);
 

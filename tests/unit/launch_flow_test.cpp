@@ -22,7 +22,8 @@ const std::string kGame = kDir + "ra3.exe";
 Call Metric(int index) {
   return {"GetSystemMetrics", "", "", "", static_cast<std::uint64_t>(index)};
 }
-Call OwnPath() { return {"GetModuleFileName", "", "", "", 261}; }
+// The own path's buffer holds 260 double-byte characters and a zero.
+Call OwnPath() { return {"GetModuleFileName", "", "", "", 521}; }
 Call Find(const std::string& path) { return {"FindFirstFile", path, "", "", 0}; }
 Call Box(const std::string& text, const std::string& caption, std::uint32_t style) {
   return {"MessageBox", text, caption, "", style};
@@ -31,7 +32,7 @@ Call Question() { return Box(kExpectedQuestionText, kExpectedQuestionCaption, 0x
 Call Notice(const std::string& args = kArgs) {
   return Box(kExpectedNoticeHead + args + kExpectedNoticeTail, "ok", 0x40040);
 }
-Call Launch(const std::string& file, const std::string& dir) {
+Call Launch(const std::string& file = kGame, const std::string& dir = kDir) {
   return {"ShellExecute open", file, kArgs, dir, 5};
 }
 Call Op(const char* op, std::uint64_t value = 0) { return {op, "", "", "", value}; }
@@ -41,10 +42,10 @@ Call LastError() { return Op("LastErrorText"); }
 Call Raise(const std::string& message) { return {"RaiseFailure", message, "", "", 0}; }
 
 std::vector<Call> Sizing() { return {Metric(0), Metric(1), Metric(17), Metric(4)}; }
-std::vector<Call> Locating() {
+std::vector<Call> Locating(const std::string& game = kGame) {
   std::vector<Call> calls = Sizing();
   calls.push_back(OwnPath());
-  calls.push_back(Find(kGame));
+  calls.push_back(Find(game));
   return calls;
 }
 std::vector<Call> Then(std::vector<Call> calls, const std::vector<Call>& more) {
@@ -59,6 +60,28 @@ const std::vector<Call> kHandOff = {
     Op("CloseClipboard", 1),       Notice(),
 };
 // clang-format on
+
+// "C:\" and count double-byte characters ("游", GBK D3 CE).
+std::string DoubleByteFolder(std::size_t count) {
+  std::string folder = "C:\\";
+  for (std::size_t i = 0; i < count; ++i) folder += "\xD3\xCE";
+  return folder;
+}
+
+// A directory such that the launcher's path in it, dir + "launcher.exe", is
+// pathBytes long.
+std::string DirForPathOf(std::size_t pathBytes) {
+  const std::size_t fill = pathBytes - 3 - 1 - 12;  // "C:\", "\", "launcher.exe"
+  return DoubleByteFolder(fill / 2) + (fill % 2 == 1 ? "x\\" : "\\");
+}
+
+// Found at 261 bytes, the old buffer's size, and at 520, the most the
+// buffer holds; cut at 521.
+const std::string kDir261 = DirForPathOf(261);
+const std::string kDir520 = DirForPathOf(520);
+const std::string kDir521 = DirForPathOf(521);
+// Its 520th byte, the buffer's last, is the lead byte of a character.
+const std::string kPathCutInsideACharacter = DoubleByteFolder(259) + "\\launcher.exe";
 
 struct Road {
   const char* Name;
@@ -100,7 +123,21 @@ const Road kRoads[] = {
      [] { fake.OwnPathFails = true; GameThere(); },
      Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
     {"TruncatedOwnPathCountsAsAbsent",
-     [] { fake.OwnPath = "C:\\" + std::string(300, 'x') + "\\launcher.exe"; GameThere(); },
+     [] { fake.OwnPath = "C:\\" + std::string(600, 'x') + "\\launcher.exe"; GameThere(); },
+     Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
+    {"PathOfTheOldBufferSizeIsFound",
+     [] { fake.OwnPath = kDir261 + "launcher.exe"; GameThere(); fake.BoxAnswers = {6}; },
+     Then(Locating(kDir261 + "ra3.exe"), {Question(), Launch(kDir261 + "ra3.exe", kDir261)}),
+     "", false},
+    {"PathFillingTheBufferIsFound",
+     [] { fake.OwnPath = kDir520 + "launcher.exe"; GameThere(); fake.BoxAnswers = {6}; },
+     Then(Locating(kDir520 + "ra3.exe"), {Question(), Launch(kDir520 + "ra3.exe", kDir520)}),
+     "", false},
+    {"PathOneByteTooLongCountsAsAbsent",
+     [] { fake.OwnPath = kDir521 + "launcher.exe"; GameThere(); },
+     Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
+    {"PathCutInsideACharacterCountsAsAbsent",
+     [] { fake.OwnPath = kPathCutInsideACharacter; GameThere(); },
      Then(Then(Sizing(), {OwnPath()}), kHandOff), "", true},
     {"ReportedTruncationCountsAsAbsent",
      [] { fake.OwnPathTruncated = true; GameThere(); },
