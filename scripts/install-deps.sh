@@ -1,39 +1,94 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what the builds and tests need and this
 # machine lacks; does nothing when all of it is there. Run as root.
-#   install-deps.sh build   the host compiler, GoogleTest, CMake, Ninja, mingw-w64
+#   install-deps.sh build   the host compilers, GoogleTest, CMake, Ninja, mingw-w64
 #   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font
+#   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
+#                           32-bit programs itself, qemu-i386 registered to run them
+# Exits non-zero, naming what is missing, when it cannot provide a group.
 set -euo pipefail
 
 packages=()
-wine_group=0
+wine_group=0 wine32_group=0
 for group in "$@"; do
   case "$group" in
-    build) packages+=(g++ cmake ninja-build libgtest-dev
+    build) packages+=(g++ g++-multilib cmake ninja-build libgtest-dev
                       g++-mingw-w64-i686 mingw-w64-i686-dev
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick)
           wine_group=1 ;;
+    wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
+            wine_group=1 wine32_group=1 ;;
     *) echo "install-deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done
 
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-    missing+=("$package")
-done
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
 
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
+install_packages() {
+  if [ "$(id -u)" != 0 ]; then
+    echo "install-deps.sh: missing packages $*, and only root can install them" >&2
+    exit 1
+  fi
+  echo "installing: $*"
   export DEBIAN_FRONTEND=noninteractive
   if [ "$wine_group" = 1 ]; then dpkg --add-architecture i386; fi
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+  apt-get install -y -q --no-install-recommends "$@"
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  is_installed "$package" || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then install_packages "${missing[@]}"; fi
 
 if [ "$wine_group" = 1 ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   echo "generating the zh_CN.UTF-8 locale"
   grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
   locale-gen >/dev/null
+fi
+
+# Whether this machine runs a 32-bit x86 program: a tiny static one that
+# exits with 42, made here with the assembler and linker.
+i386_runs() {
+  local scratch status=0
+  scratch=$(mktemp -d /tmp/launcher-i386-probe.XXXXXX)
+  printf '.globl _start\n_start:\n movl $1, %%eax\n movl $42, %%ebx\n int $0x80\n' >"$scratch/p.s"
+  as --32 "$scratch/p.s" -o "$scratch/p.o" && ld -m elf_i386 "$scratch/p.o" -o "$scratch/p" &&
+    { "$scratch/p" 2>/dev/null || status=$?; }
+  rm -rf "$scratch"
+  [ "$status" = 42 ]
+}
+
+if [ "$wine32_group" = 1 ] && ! i386_runs; then
+  # The kernel refuses 32-bit programs: have qemu-i386 run them, through a
+  # binfmt_misc entry whose F flag opens the emulator now, so it serves every
+  # later process whatever its root.
+  echo "this kernel does not run 32-bit programs: registering qemu-i386 for them"
+  is_installed qemu-user-static || install_packages qemu-user-static
+  binfmt=/proc/sys/fs/binfmt_misc
+  if [ ! -e "$binfmt/register" ]; then
+    mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || {
+      echo "install-deps.sh: 32-bit programs cannot run: binfmt_misc is not mounted at $binfmt" \
+        "and cannot be mounted here (needs root and a kernel with binfmt_misc)" >&2
+      exit 1
+    }
+  fi
+  if [ ! -e "$binfmt/qemu-i386" ]; then
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" >"$binfmt/register" 2>/dev/null || {
+      echo "install-deps.sh: 32-bit programs cannot run: cannot register qemu-i386 in" \
+        "$binfmt (needs root)" >&2
+      exit 1
+    }
+  fi
+  i386_runs || {
+    echo "install-deps.sh: 32-bit programs still cannot run, even through" \
+      "$binfmt/qemu-i386 ($(head -n 1 "$binfmt/qemu-i386" 2>/dev/null || echo absent))" >&2
+    exit 1
+  }
 fi

@@ -8,9 +8,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 WINE64=/usr/lib/wine/wine64
 
-# Makes the prefix: no window manager decorations (boxes close at once on a
-# bare X server), Chinese text drawn with an installed CJK font, and a
-# just-in-time debugger that does not exist, so that an unhandled failure
+# Makes the prefix (WoW64, with C:\windows\syswow64, where 32-bit Wine is
+# installed): no window manager decorations (boxes close at once on a bare X
+# server), Chinese text drawn with an installed CJK font, and a just-in-time
+# debugger that does not exist, named in the registry's 64-bit view and in
+# the 32-bit view that 32-bit processes read, so that an unhandled failure
 # meets the system's filter as on a Windows without a debugger.
 wine_prefix_setup() {
   [ -f "$WINEPREFIX/.launcher-ready" ] && return 0
@@ -28,6 +30,10 @@ REGEDIT4
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\AeDebug]
+"Debugger"="no-such-debugger.exe %ld %ld"
+"Auto"="1"
+
+[HKEY_LOCAL_MACHINE\Software\Wow6432Node\Microsoft\Windows NT\CurrentVersion\AeDebug]
 "Debugger"="no-such-debugger.exe %ld %ld"
 "Auto"="1"
 

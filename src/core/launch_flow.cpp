@@ -42,7 +42,7 @@ NoticeText FormatNoticeText(const WindowArgs& windowArgs) {
 }
 
 FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
-                                  std::uintptr_t address, unsigned addressDigits,
+                                  std::uint64_t address, unsigned addressDigits,
                                   const char* message) {
   FailureReport text;
   AppendString(text, "Exception ");

@@ -55,7 +55,7 @@ NoticeText FormatNoticeText(const WindowArgs& windowArgs);
 // the address in addressDigits upper-case hexadecimal digits; the full stop
 // is added only when the message does not end with one.
 FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
-                                  std::uintptr_t address, unsigned addressDigits,
+                                  std::uint64_t address, unsigned addressDigits,
                                   const char* message);
 
 // "Cannot run ra3.exe", then ": " and the system's reason when there is one,

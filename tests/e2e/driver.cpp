@@ -1,15 +1,20 @@
 // Drives the real launcher exe as a user would: prepares a directory for each
 // scenario, starts the launcher there, finds each box it shows, checks the
 // caption and text byte for byte, presses a button, then checks the exit
-// code, the clipboard and what the stand-in game recorded. Every wait has a
-// timeout; a launcher that hangs fails its scenario and is ended.
+// code, every format on the clipboard and what the stand-in game recorded.
+// Every wait has a timeout; a launcher that hangs fails its scenario and is
+// ended. The launcher may be the 32-bit or the 64-bit build: the driver reads
+// which from the file's headers.
 //
-//   driver <launcher.exe> <stand-in game.exe> <work directory>
-//          [--shots <directory>] [--scenario <name>]...
+//   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
+//          [--shots <directory>] [--screen <width>x<height>] [--scenario <name>]...
 //   driver --show-clipboard
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,10 +24,29 @@
 namespace {
 
 const std::string kReportCaption = "Application Error";
+
+// What the clipboard holds before each run: a text, a different wide text and
+// a format of the suite's own, so that a hand-off that does not empty the
+// clipboard first leaves something behind.
 const std::string kSentinel = "clipboard before the run";
+const std::wstring kWideSentinel = L"wide clipboard before the run";
+const char kOwnFormatName[] = "Launcher end-to-end sentinel";
 
 // GBK D5 5C: a file name whose second byte is the separator's byte.
 const char kTrailByteName[] = "\xD5\x5C.exe";
+// "启动器" with D5 5C and a capital extension: the report must name it so.
+const char kChineseCapitalName[] = "\xC6\xF4\xB6\xAF\xC6\xF7\xD5\x5C.EXE";
+// "红色警戒" 35 times: 140 characters, 280 bytes in code page 936, so the
+// folder's path takes well over 300 bytes and under 200 characters.
+const std::string kLongChineseFolder = [] {
+  std::string folder;
+  for (int i = 0; i < 35; ++i) folder += "\xBA\xEC\xC9\xAB\xBE\xAF\xBD\xE4";
+  return folder;
+}();
+
+// The launcher's failure, as the system reports it when a debugger ends it.
+constexpr DWORD kLauncherFailureCode = 0xE04C4E43;
+const char kAeDebugKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug";
 
 constexpr DWORD kBoxTimeoutMs = 20000;
 constexpr DWORD kExitTimeoutMs = 20000;
@@ -47,6 +71,8 @@ struct Scenario {
   DWORD ExitCode;
   bool GameRuns;
   bool ClipboardGetsArgs;
+  const char* Folder = nullptr;     // the launcher and game lie in this subfolder
+  bool JustInTimeDebugger = false;  // AeDebug names the stand-in debugger
 };
 
 const Expect kAnswerYes{BoxKind::Question, IDYES, nullptr};
@@ -73,6 +99,15 @@ const std::vector<Scenario> kScenarios = {
     {"GameNotAProgram", "ra3.exe is not a program, answer Yes: the failure report, exit code 1",
      Game::NotAProgram, "launcher.exe", false, false,
      {kAnswerYes, {BoxKind::Report, IDOK, "Cannot run ra3.exe: "}}, 1, false, false},
+    {"LongChineseFolder", "in a folder of over 300 GBK bytes, answer Yes: the game starts there",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     kLongChineseFolder.c_str()},
+    {"ReportNamesTheFileAsOnDisk", "a Chinese name with D5 5C and .EXE: the report names it so",
+     Game::Absent, kChineseCapitalName, false, true,
+     {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false},
+    {"DebuggerTakesOver", "a just-in-time debugger is registered: it ends the run, no box",
+     Game::Absent, "launcher.exe", false, true, {}, kLauncherFailureCode, false, false,
+     nullptr, true},
 };
 // clang-format on
 
@@ -114,39 +149,122 @@ bool OpenClipboardPatiently(HWND owner) {
   return false;
 }
 
-bool SetClipboardText(const std::string& text) {
+// Hands a copy of bytes to the open clipboard as format.
+bool PutOnClipboard(UINT format, const void* bytes, std::size_t size) {
+  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return false;
+  memcpy(GlobalLock(block), bytes, size);
+  GlobalUnlock(block);
+  if (SetClipboardData(format, block) != nullptr) return true;
+  GlobalFree(block);
+  return false;
+}
+
+// Puts the sentinel's three formats on the clipboard.
+bool SetSentinel() {
   const HWND owner = MakeWindow();
   if (!OpenClipboardPatiently(owner)) return false;
   EmptyClipboard();
-  const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  bool taken = false;
-  if (block != nullptr) {
-    memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    taken = SetClipboardData(CF_TEXT, block) != nullptr;
-    if (!taken) GlobalFree(block);
-  }
+  const bool set = PutOnClipboard(CF_TEXT, kSentinel.c_str(), kSentinel.size() + 1) &&
+                   PutOnClipboard(CF_UNICODETEXT, kWideSentinel.c_str(),
+                                  (kWideSentinel.size() + 1) * sizeof(wchar_t)) &&
+                   PutOnClipboard(RegisterClipboardFormatA(kOwnFormatName), "sentinel", 9);
   CloseClipboard();
   DestroyWindow(owner);
-  return taken;
+  return set;
 }
 
-// The clipboard's CF_TEXT, or a note of why there is none.
-std::string ClipboardText() {
-  const HWND owner = MakeWindow();
-  std::string text = "<clipboard could not be opened>";
-  if (OpenClipboardPatiently(owner)) {
-    text = "<no CF_TEXT>";
-    const HANDLE block = GetClipboardData(CF_TEXT);
-    const char* bytes = block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-    if (bytes != nullptr) {
-      text.assign(bytes, strnlen(bytes, GlobalSize(block)));
-      GlobalUnlock(block);
+// Every format on the clipboard, and the texts of the text formats.
+struct Clipboard {
+  bool Opened = false;
+  std::vector<UINT> Formats;
+  std::string Text, OemText;  // CF_TEXT, CF_OEMTEXT
+  std::wstring WideText;      // CF_UNICODETEXT
+
+  bool Has(UINT format) const {
+    for (const UINT present : Formats) {
+      if (present == format) return true;
     }
+    return false;
+  }
+};
+
+// The format's data up to its first zero unit, of the given unit.
+template <typename Unit>
+std::basic_string<Unit> ClipboardString(UINT format) {
+  std::basic_string<Unit> text;
+  const HANDLE block = GetClipboardData(format);
+  const Unit* units = block != nullptr ? static_cast<const Unit*>(GlobalLock(block)) : nullptr;
+  if (units != nullptr) {
+    const std::size_t count = GlobalSize(block) / sizeof(Unit);
+    std::size_t length = 0;
+    while (length < count && units[length] != 0) ++length;
+    text.assign(units, length);
+    GlobalUnlock(block);
+  }
+  return text;
+}
+
+Clipboard ReadClipboard() {
+  Clipboard clipboard;
+  const HWND owner = MakeWindow();
+  if (OpenClipboardPatiently(owner)) {
+    clipboard.Opened = true;
+    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
+      clipboard.Formats.push_back(format);
+    clipboard.Text = ClipboardString<char>(CF_TEXT);
+    clipboard.OemText = ClipboardString<char>(CF_OEMTEXT);
+    clipboard.WideText = ClipboardString<wchar_t>(CF_UNICODETEXT);
     CloseClipboard();
   }
   DestroyWindow(owner);
-  return text;
+  return clipboard;
+}
+
+std::string Narrow(const std::wstring& wide) {
+  std::string bytes;
+  for (const wchar_t unit : wide) bytes += unit < 0x80 ? static_cast<char>(unit) : '?';
+  return bytes;
+}
+
+std::string Describe(const Clipboard& clipboard) {
+  if (!clipboard.Opened) return "<clipboard could not be opened>";
+  std::string formats;
+  for (const UINT format : clipboard.Formats) {
+    char name[64] = {};
+    if (GetClipboardFormatNameA(format, name, sizeof name) == 0) {
+      std::snprintf(name, sizeof name, "%u", format);
+    }
+    formats += (formats.empty() ? "" : ", ") + std::string(name);
+  }
+  return "formats [" + formats + "], text \"" + Escaped(clipboard.Text) + "\", wide text \"" +
+         Escaped(Narrow(clipboard.WideText)) + "\"";
+}
+
+// After a hand-off the clipboard holds the launcher's text and nothing else:
+// CF_TEXT, and only the forms the system makes of it.
+std::string CheckHandedOff(const Clipboard& clipboard, const std::string& args) {
+  if (!clipboard.Opened || !clipboard.Has(CF_TEXT)) return "no CF_TEXT";
+  for (const UINT format : clipboard.Formats) {
+    if (format != CF_TEXT && format != CF_OEMTEXT && format != CF_UNICODETEXT &&
+        format != CF_LOCALE) {
+      return "a format left from before the run: " + std::to_string(format);
+    }
+  }
+  if (clipboard.Text != args) return "CF_TEXT is not WindowArgs";
+  if (clipboard.Has(CF_OEMTEXT) && clipboard.OemText != args) return "CF_OEMTEXT differs";
+  if (clipboard.Has(CF_UNICODETEXT) && clipboard.WideText != std::wstring(args.begin(), args.end()))
+    return "CF_UNICODETEXT is not WindowArgs";
+  return "";
+}
+
+// A run that hands nothing off leaves the sentinel as it was.
+std::string CheckUntouched(const Clipboard& clipboard) {
+  if (clipboard.Text != kSentinel || clipboard.WideText != kWideSentinel ||
+      !clipboard.Has(RegisterClipboardFormatA(kOwnFormatName))) {
+    return "the clipboard was changed";
+  }
+  return "";
 }
 
 std::string WindowArgsForThisScreen() {
@@ -254,13 +372,70 @@ bool IsHexDigits(const std::string& text) {
 }
 
 struct Paths {
-  std::string Launcher, Game, Work, Shots;
+  std::string Launcher, Game, Debugger, Work, Shots;
 };
+
+// Where an image lies in memory: from its file's headers, or as the system
+// loaded it into a process.
+struct ImageRange {
+  std::uint64_t Base = 0, Size = 0;
+  bool Contains(std::uint64_t address) const { return address >= Base && address - Base < Size; }
+};
+
+// What the launcher file's PE headers say: its word size and the range it
+// asks to be loaded at.
+struct LauncherImage {
+  bool ThirtyTwoBit = false;
+  ImageRange Preferred;
+};
+
+bool ReadLauncherImage(const std::string& path, LauncherImage* image) {
+  std::string bytes;
+  if (!ReadFileBytes(path, &bytes) || bytes.size() < 0x40) return false;
+  std::uint32_t headerAt = 0;
+  memcpy(&headerAt, bytes.data() + 0x3C, sizeof headerAt);
+  if (headerAt > bytes.size() || bytes.size() - headerAt < sizeof(IMAGE_NT_HEADERS64) ||
+      bytes.compare(headerAt, 4, std::string("PE\0\0", 4)) != 0) {
+    return false;
+  }
+  IMAGE_NT_HEADERS32 headers32;
+  IMAGE_NT_HEADERS64 headers64;
+  memcpy(&headers32, bytes.data() + headerAt, sizeof headers32);
+  memcpy(&headers64, bytes.data() + headerAt, sizeof headers64);
+  if (headers32.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR32_MAGIC) {
+    image->ThirtyTwoBit = true;
+    image->Preferred = {headers32.OptionalHeader.ImageBase, headers32.OptionalHeader.SizeOfImage};
+    return true;
+  }
+  if (headers64.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC) {
+    image->Preferred = {headers64.OptionalHeader.ImageBase, headers64.OptionalHeader.SizeOfImage};
+    return true;
+  }
+  return false;
+}
+
+// The range of the process's own image as the system loaded it. Another
+// process cannot read a process that runs under emulation (qemu-i386); Wine
+// loads an exe there at its preferred base, so the file's range stands in,
+// and the check says so.
+ImageRange LoadedRange(HANDLE process, const LauncherImage& image, const char** from) {
+  HMODULE modules[1] = {};
+  DWORD needed = 0;
+  MODULEINFO info = {};
+  if (EnumProcessModulesEx(process, modules, sizeof modules, &needed, LIST_MODULES_ALL) &&
+      needed >= sizeof modules[0] &&
+      GetModuleInformation(process, modules[0], &info, sizeof info)) {
+    *from = "as loaded";
+    return {reinterpret_cast<std::uintptr_t>(info.lpBaseOfDll), info.SizeOfImage};
+  }
+  *from = "from the file's headers: the process cannot be read";
+  return image.Preferred;
+}
 
 // Checks one box against what the scenario expects; returns an empty text or
 // what was wrong.
-std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
-                     const std::string& args) {
+std::string CheckBox(HWND box, HANDLE process, const Expect& expect, const Scenario& scenario,
+                     const std::string& args, const LauncherImage& image) {
   const std::string caption = WindowTextOf(box);
   const std::string text = BoxText(box);
   std::string wantCaption, wantText;
@@ -275,21 +450,34 @@ std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
       break;
     case BoxKind::Report: {
       if (caption != kReportCaption) return "report caption \"" + Escaped(caption) + "\"";
+      // The module as its file is named, and an address as wide as the
+      // build's pointers: 8 digits from the 32-bit exe, 16 from the 64-bit.
       const std::string head =
           std::string("Exception Exception in module ") + scenario.LauncherName + " at ";
-      const std::size_t digits = sizeof(void*) * 2;
+      const std::size_t digits = image.ThirtyTwoBit ? 8 : 16;
       const bool shaped = text.compare(0, head.size(), head) == 0 &&
                           text.size() > head.size() + digits + 3 &&
                           IsHexDigits(text.substr(head.size(), digits)) &&
                           text.compare(head.size() + digits, 3, ".\r\n") == 0;
-      const std::string message = shaped ? text.substr(head.size() + digits + 3) : "";
+      if (!shaped) return "report text \"" + Escaped(text) + "\"";
+      const std::string message = text.substr(head.size() + digits + 3);
       const std::string want = expect.ReportMessage;
       // A system reason comes with its placeholder filled in.
       const bool messageOk = message.compare(0, want.size(), want) == 0 && message.size() >= 3 &&
                              message.compare(message.size() - 3, 3, ".\r\n") == 0 &&
                              message.find("%1") == std::string::npos;
-      if (!shaped || !messageOk) return "report text \"" + Escaped(text) + "\"";
+      if (!messageOk) return "report text \"" + Escaped(text) + "\"";
       std::printf("    report: %s\n", Escaped(text).c_str());
+      // The address is where the launcher's own code gave up, not somewhere
+      // in the system's libraries.
+      const std::uint64_t address =
+          std::strtoull(text.substr(head.size(), digits).c_str(), nullptr, 16);
+      const char* from = "";
+      const ImageRange range = LoadedRange(process, image, &from);
+      std::printf("    launcher image %08llX-%08llX (%s)\n",
+                  static_cast<unsigned long long>(range.Base),
+                  static_cast<unsigned long long>(range.Base + range.Size), from);
+      if (!range.Contains(address)) return "report address outside the launcher's image";
       return "";
     }
   }
@@ -310,31 +498,13 @@ const char* BoxName(BoxKind kind) {
   return "?";
 }
 
-// Runs one scenario; returns an empty text when it passed, else the fault.
-std::string Run(const Scenario& scenario, int number, const Paths& paths, const std::string& args) {
-  const std::string dir = paths.Work + "\\" + std::to_string(number) + "-" + scenario.Name;
-  CreateDirectoryA(paths.Work.c_str(), nullptr);
-  CreateDirectoryA(dir.c_str(), nullptr);
-  const std::string launcher = dir + "\\" + scenario.LauncherName;
-  const std::string game = dir + "\\ra3.exe";
-  const std::string record = dir + "\\ra3-ran.txt";
-  DeleteFileA(record.c_str());
-  if (!CopyFileA(paths.Launcher.c_str(), launcher.c_str(), FALSE)) return "cannot copy launcher";
-  switch (scenario.GameBeside) {
-    case Game::Absent:
-      break;
-    case Game::Program:
-      if (!CopyFileA(paths.Game.c_str(), game.c_str(), FALSE)) return "cannot copy game";
-      break;
-    case Game::Directory:
-      if (!CreateDirectoryA(game.c_str(), nullptr)) return "cannot make directory";
-      break;
-    case Game::NotAProgram:
-      if (!WriteFileBytes(game, "this is not a program\r\n")) return "cannot write game";
-      break;
-  }
-
-  if (!SetClipboardText(kSentinel)) return "cannot set the clipboard before the run";
+// Starts the launcher with the clipboard set (and held, where the scenario
+// says), checks and answers each box it shows, then checks that it ends, its
+// exit code and the clipboard. Returns an empty text or the fault.
+std::string StartAndAnswer(const Scenario& scenario, const Paths& paths, const std::string& args,
+                           const LauncherImage& image, const std::string& launcher,
+                           const std::string& place) {
+  if (!SetSentinel()) return "cannot set the clipboard before the run";
   const HWND holder = scenario.HoldClipboard ? MakeWindow() : nullptr;
   if (holder != nullptr && !OpenClipboardPatiently(holder)) return "cannot hold the clipboard";
 
@@ -342,7 +512,7 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::string commandLine = "\"" + launcher + "\"";
-  const std::string current = scenario.StartElsewhere ? paths.Work : dir;
+  const std::string current = scenario.StartElsewhere ? paths.Work : place;
   if (!CreateProcessA(launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
                       current.c_str(), &startup, &process)) {
     return "cannot start launcher";
@@ -357,7 +527,7 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
       break;
     }
     Pump(300);  // let it paint
-    fault = CheckBox(box, expect, scenario, args);
+    fault = CheckBox(box, process.hProcess, expect, scenario, args, image);
     if (!fault.empty()) break;
     if (!paths.Shots.empty()) {
       const std::string picture = paths.Shots + "\\" + scenario.Name + "-" +
@@ -402,13 +572,92 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   }
   if (!fault.empty()) return fault;
 
-  std::printf("    exit code %lu\n", exitCode);
+  std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);
   if (exitCode != scenario.ExitCode) return "exit code " + std::to_string(exitCode);
 
-  const std::string clipboard = ClipboardText();
-  std::printf("    clipboard \"%s\"\n", Escaped(clipboard).c_str());
-  const std::string wantClipboard = scenario.ClipboardGetsArgs ? args : kSentinel;
-  if (clipboard != wantClipboard) return "clipboard \"" + Escaped(clipboard) + "\"";
+  const Clipboard clipboard = ReadClipboard();
+  std::printf("    clipboard: %s\n", Describe(clipboard).c_str());
+  const std::string clipboardFault =
+      scenario.ClipboardGetsArgs ? CheckHandedOff(clipboard, args) : CheckUntouched(clipboard);
+  if (!clipboardFault.empty()) return "clipboard: " + clipboardFault;
+
+  return "";
+}
+
+// The just-in-time debugger the system starts for an unhandled failure, as
+// AeDebug names it; empty when the entry cannot be read.
+std::string JustInTimeDebugger() {
+  char value[1024] = {};
+  DWORD size = sizeof value - 1;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, kAeDebugKey, "Debugger", RRF_RT_REG_SZ, nullptr, value,
+                   &size) != ERROR_SUCCESS) {
+    return "";
+  }
+  return value;
+}
+
+bool SetJustInTimeDebugger(const std::string& command) {
+  return RegSetKeyValueA(HKEY_LOCAL_MACHINE, kAeDebugKey, "Debugger", REG_SZ, command.c_str(),
+                         static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+}
+
+// Runs one scenario; returns an empty text when it passed, else the fault.
+std::string Run(const Scenario& scenario, int number, const Paths& paths, const std::string& args,
+                const LauncherImage& image) {
+  const std::string dir = paths.Work + "\\" + std::to_string(number) + "-" + scenario.Name;
+  CreateDirectoryA(paths.Work.c_str(), nullptr);
+  CreateDirectoryA(dir.c_str(), nullptr);
+  const std::string place = scenario.Folder != nullptr ? dir + "\\" + scenario.Folder : dir;
+  if (scenario.Folder != nullptr) {
+    if (!CreateDirectoryA(place.c_str(), nullptr)) return "cannot make the folder";
+    std::printf("    folder of %u bytes, %d characters\n", static_cast<unsigned>(place.size()),
+                MultiByteToWideChar(CP_ACP, 0, place.c_str(), -1, nullptr, 0) - 1);
+  }
+  const std::string launcher = place + "\\" + scenario.LauncherName;
+  const std::string game = place + "\\ra3.exe";
+  const std::string record = place + "\\ra3-ran.txt";
+  const std::string debuggerRecord = dir + "\\debugger-saw.txt";
+  DeleteFileA(record.c_str());
+  DeleteFileA(debuggerRecord.c_str());
+  if (!CopyFileA(paths.Launcher.c_str(), launcher.c_str(), FALSE)) return "cannot copy launcher";
+  switch (scenario.GameBeside) {
+    case Game::Absent:
+      break;
+    case Game::Program:
+      if (!CopyFileA(paths.Game.c_str(), game.c_str(), FALSE)) return "cannot copy game";
+      break;
+    case Game::Directory:
+      if (!CreateDirectoryA(game.c_str(), nullptr)) return "cannot make directory";
+      break;
+    case Game::NotAProgram:
+      if (!WriteFileBytes(game, "this is not a program\r\n")) return "cannot write game";
+      break;
+  }
+
+  // The prefix names a debugger that does not exist; this scenario names
+  // the stand-in for its run only.
+  const std::string noDebugger = JustInTimeDebugger();
+  if (scenario.JustInTimeDebugger &&
+      !SetJustInTimeDebugger("\"" + paths.Debugger + "\" \"" + debuggerRecord + "\" %ld %ld")) {
+    return "cannot register the stand-in debugger";
+  }
+  const std::string fault = StartAndAnswer(scenario, paths, args, image, launcher, place);
+  if (scenario.JustInTimeDebugger && !SetJustInTimeDebugger(noDebugger)) {
+    return "cannot unregister the stand-in debugger";
+  }
+  if (!fault.empty()) return fault;
+
+  if (scenario.JustInTimeDebugger) {
+    std::string saw;
+    const DWORD start = GetTickCount();
+    while (!(ReadFileBytes(debuggerRecord, &saw) && saw.find("exit ") != std::string::npos) &&
+           GetTickCount() - start < kExitTimeoutMs) {
+      Pump(50);
+    }
+    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    if (saw.find("unhandled E04C4E43\nexit E04C4E43\n") == std::string::npos)
+      return "the debugger did not take the failure over";
+  }
 
   std::string ran;
   if (scenario.GameRuns) {
@@ -420,53 +669,85 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
     std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
     // The shell hands the game its quoted path, one blank, then WindowArgs,
     // whose own leading blank makes two.
-    const std::string want = "\"" + game + "\" " + args + "\n" + dir + "\n";
+    const std::string want = "\"" + game + "\" " + args + "\n" + place + "\n";
     if (ran != want) return "game recorded \"" + Escaped(ran) + "\", not \"" + Escaped(want) + "\"";
   } else if (ReadFileBytes(record, &ran)) {
     return "the game ran";
   }
   return "";
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--show-clipboard") {
-    std::printf("%s\n", Escaped(ClipboardText()).c_str());
+    std::printf("%s\n", Escaped(ReadClipboard().Text).c_str());
     return 0;
   }
-  if (argc < 4) {
+  if (argc < 5) {
     std::fprintf(stderr,
-                 "usage: driver <launcher.exe> <game.exe> <work dir> [--shots <dir>] "
-                 "[--scenario <name>]...\n");
+                 "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> "
+                 "[--shots <dir>] [--screen <width>x<height>] [--scenario <name>]...\n");
     return 2;
   }
-  Paths paths{argv[1], argv[2], argv[3], ""};
+  Paths paths{argv[1], argv[2], argv[3], argv[4], ""};
   std::vector<std::string> only;
-  for (int i = 4; i + 1 < argc; i += 2) {
-    if (std::string(argv[i]) == "--shots") paths.Shots = argv[i + 1];
-    if (std::string(argv[i]) == "--scenario") only.push_back(argv[i + 1]);
+  std::string screen;
+  for (int i = 5; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--shots") paths.Shots = argv[i + 1];
+    if (option == "--screen") screen = argv[i + 1];
+    if (option == "--scenario") only.push_back(argv[i + 1]);
+  }
+  for (const std::string& name : only) {
+    bool known = false;
+    for (const Scenario& scenario : kScenarios) known = known || name == scenario.Name;
+    if (!known) {
+      std::printf("FAIL no scenario is named %s\n", name.c_str());
+      return 1;
+    }
   }
   if (!paths.Shots.empty()) CreateDirectoryA(paths.Shots.c_str(), nullptr);
 
+  LauncherImage image;
+  if (!ReadLauncherImage(paths.Launcher, &image)) {
+    std::printf("FAIL %s is not a PE image\n", paths.Launcher.c_str());
+    return 1;
+  }
+  std::printf("launcher %s: %s, preferred image %08llX-%08llX\n", paths.Launcher.c_str(),
+              image.ThirtyTwoBit ? "32-bit (PE32)" : "64-bit (PE32+)",
+              static_cast<unsigned long long>(image.Preferred.Base),
+              static_cast<unsigned long long>(image.Preferred.Base + image.Preferred.Size));
+  const std::string thisScreen = std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
+                                 std::to_string(GetSystemMetrics(SM_CYSCREEN));
+  if (!screen.empty() && screen != thisScreen) {
+    std::printf("FAIL the screen is %s, not %s\n", thisScreen.c_str(), screen.c_str());
+    return 1;
+  }
   const std::string args = WindowArgsForThisScreen();
-  std::printf("code page %u, WindowArgs for this screen \"%s\"\n", GetACP(), args.c_str());
+  std::printf("code page %u, screen %s, WindowArgs for this screen \"%s\"\n", GetACP(),
+              thisScreen.c_str(), args.c_str());
   int passed = 0, failed = 0, retried = 0, number = 0;
   for (const Scenario& scenario : kScenarios) {
     ++number;
     bool wanted = only.empty();
     for (const std::string& name : only) wanted = wanted || name == scenario.Name;
     if (!wanted) continue;
+    if (scenario.JustInTimeDebugger && image.ThirtyTwoBit) {
+      // Under qemu-i386 a debugger's attach ends the 32-bit process.
+      std::printf("NOT ON THIS BUILD %s: a debugger is shown on the 64-bit build only\n",
+                  scenario.Name);
+      continue;
+    }
     std::printf("%s: %s\n", scenario.Name, scenario.Road);
     std::fflush(stdout);
-    std::string fault = Run(scenario, number, paths, args);
+    std::string fault = Run(scenario, number, paths, args, image);
     if (!fault.empty()) {
       // Once in dozens of runs here a scenario failed and could not be made
       // to fail again; a second try, in a directory of its own, tells such a
       // stumble of the machine from a fault, which fails both. Said loudly.
       std::printf("RETRY %s: first try: %s\n", scenario.Name, fault.c_str());
       ++retried;
-      fault = Run(scenario, number + 100, paths, args);
+      fault = Run(scenario, number + 100, paths, args, image);
     }
     if (fault.empty()) {
       ++passed;

@@ -1,38 +1,85 @@
 #!/usr/bin/env bash
-# Runs the end-to-end scenarios: the real 64-bit launcher under 64-bit Wine on
-# a virtual screen, in a private prefix made for this run and removed after
-# it. Leaves no Wine or X process behind, whether the scenarios pass or not.
-#   run.sh <launcher.exe> <driver.exe> <stand-in game.exe> [driver options]
-set -euo pipefail
+# Runs the end-to-end scenarios on the real launcher, the 32-bit release exe
+# or the 64-bit build, under Wine on a virtual screen, in a private prefix
+# made for this run and removed after it: every scenario on a 1024x768
+# screen, then a few on an 800x600 one. The driver and stand-ins are 64-bit.
+# Leaves no Wine, qemu or X process behind, whether the scenarios pass or not.
+#   run.sh <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
+set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-launcher=$(realpath "$1") driver=$(realpath "$2") game=$(realpath "$3")
-shift 3
+for file in "$@"; do
+  [ -f "$file" ] || { echo "FAIL $file is missing (the win64 preset builds the tools)"; exit 1; }
+done
+launcher=$(realpath "$1") driver=$(realpath "$2") game=$(realpath "$3") debugger=$(realpath "$4")
+started=$(date +%s)
 
-bash "$root/scripts/install-deps.sh" wine
+# PE32 or PE32+, from the optional header's magic.
+pe_at=$(od -An -tu4 -j60 -N4 "$launcher" | tr -d ' ')
+magic=$(od -An -tx2 -j$((pe_at + 24)) -N2 "$launcher" | tr -d ' ')
+case "$magic" in
+  010b) bits=32 groups=(wine wine32) ;;
+  020b) bits=64 groups=(wine) ;;
+  *) echo "FAIL $launcher is not a PE image (optional header magic '$magic')"; exit 1 ;;
+esac
+echo "== $bits-bit launcher $launcher"
+
+bash "$root/scripts/install-deps.sh" "${groups[@]}" || {
+  echo "FAIL the $bits-bit suite cannot run: what it needs is missing (see above)"
+  exit 1
+}
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/launcher-e2e.XXXXXX)
 cleanup() {
-  /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+  /usr/lib/wine/wineserver64 -k 2>/dev/null
+  timeout 20 /usr/lib/wine/wineserver64 -w 2>/dev/null
+  pkill -KILL -f -- "-auth $WINEPREFIX/" 2>/dev/null
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
 
-mkdir -p "$WINEPREFIX/drive_c/e2e/bin"
-cp "$launcher" "$WINEPREFIX/drive_c/e2e/bin/launcher.exe"
-cp "$driver" "$WINEPREFIX/drive_c/e2e/bin/driver.exe"
-cp "$game" "$WINEPREFIX/drive_c/e2e/bin/game.exe"
+bin="$WINEPREFIX/drive_c/e2e/bin"
+mkdir -p "$bin"
+cp "$launcher" "$bin/launcher.exe"
+cp "$driver" "$bin/driver.exe"
+cp "$game" "$bin/game.exe"
+cp "$debugger" "$bin/debugger.exe"
 
-# The driver bounds every wait itself; the outer timeout only guards the
-# guard. Its output is in code page 936: shown here as UTF-8.
-timeout -k 10 600 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  set -e
-  . "$1/scripts/wine-env.sh"
-  wine_prefix_setup
+# One screen: makes the prefix on first use, then runs the driver with the
+# given options. The driver bounds every wait itself; the outer timeout only
+# guards the guard. Its output is in code page 936: shown here as UTF-8.
+on_screen() {
+  local size=$1
   shift
-  "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
-    "C:\\e2e\\work" "$@" 2>/dev/null | iconv -f GBK -t UTF-8 -c
-  status=${PIPESTATUS[0]}
-  "$WINESERVER" -k || true
-  exit "$status"
-' bash "$root" "$@"
+  timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size" -s "-screen 0 ${size}x24" \
+    bash -c '
+    . "$1/scripts/wine-env.sh"
+    started=$(date +%s)
+    if [ ! -f "$WINEPREFIX/.launcher-ready" ]; then
+      wine_prefix_setup || { echo "FAIL the Wine prefix could not be made"; exit 1; }
+      echo "prefix made in $(( $(date +%s) - started )) s"
+    fi
+    if [ "$2" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
+      echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
+      exit 1
+    fi
+    size=$3
+    shift 3
+    "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
+      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$size" --screen "$size" "$@" 2>/dev/null |
+      iconv -f GBK -t UTF-8 -c
+    status=${PIPESTATUS[0]}
+    "$WINESERVER" -k
+    "$WINESERVER" -w
+    exit "$status"
+  ' bash "$root" "$bits" "$size" "$@"
+}
+
+status=0
+echo "== 1024x768"
+on_screen 1024x768 || status=1
+echo "== 800x600"
+on_screen 800x600 --scenario Absent --scenario PresentAndYes \
+  --scenario ClipboardHeldElsewhere || status=1
+echo "== $bits-bit suite took $(( $(date +%s) - started )) s"
+exit "$status"

@@ -1,25 +1,42 @@
 // Stands in for the game: writes its command line and its working directory,
-// one per line, to ra3-ran.txt beside itself, then exits.
+// one per line and in the system's ANSI code page, to ra3-ran.txt beside
+// itself, then exits. It reads them with the wide calls into buffers of the
+// longest path, so a folder whose name takes more bytes than the old
+// 260-byte limit is recorded whole.
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  char path[MAX_PATH + 16];
-  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  while (length > 0 && path[length - 1] != '\\') --length;
-  lstrcpyA(path + length, "ra3-ran.txt");
+namespace {
 
-  char directory[MAX_PATH];
-  const DWORD directoryLength = GetCurrentDirectoryA(MAX_PATH, directory);
-  const char* commandLine = GetCommandLineA();
+constexpr DWORD kLongestPath = 32768;
+
+// Appends text, converted to the ANSI code page, and a line end.
+void WriteLine(HANDLE file, const wchar_t* text) {
+  static char bytes[kLongestPath * 2];
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+  DWORD written = 0;
+  if (length > 0) WriteFile(file, bytes, static_cast<DWORD>(length - 1), &written, nullptr);
+  WriteFile(file, "\n", 1, &written, nullptr);
+}
+
+wchar_t path[kLongestPath + 16];
+wchar_t directory[kLongestPath];
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  DWORD length = GetModuleFileNameW(nullptr, path, kLongestPath);
+  if (length == 0 || length >= kLongestPath) return 1;
+  while (length > 0 && path[length - 1] != L'\\') --length;
+  lstrcpyW(path + length, L"ra3-ran.txt");
+  const DWORD directoryLength = GetCurrentDirectoryW(kLongestPath, directory);
+  if (directoryLength == 0 || directoryLength >= kLongestPath) return 1;
 
   const HANDLE file =
-      CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 1;
-  DWORD written = 0;
-  WriteFile(file, commandLine, lstrlenA(commandLine), &written, nullptr);
-  WriteFile(file, "\n", 1, &written, nullptr);
-  WriteFile(file, directory, directoryLength, &written, nullptr);
-  WriteFile(file, "\n", 1, &written, nullptr);
+  WriteLine(file, GetCommandLineW());
+  WriteLine(file, directory);
   CloseHandle(file);
   return 0;
 }

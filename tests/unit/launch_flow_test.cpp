@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutTest, testing::ValuesIn(kCutCases), CaseName<
 struct ReportCase {
   const char* Name;
   std::string Module;
-  std::uintptr_t Address;
+  std::uint64_t Address;
   unsigned Digits;
   const char* Message;
   std::string Text;
