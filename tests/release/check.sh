@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Checks the 32-bit release exe as a user receives it: its format, what it
-# imports, that it carries no resources, that the loader's hardening is on,
-# its size against a one-box reference, and that a second clean build from
-# another path gives the same bytes.
+# Checks the 32-bit release exe as a user receives it: that the Windows
+# versions it is meant for will load it (loadable.sh), that it carries no
+# resources, that the loader's hardening is on, its size against a one-box
+# reference, and that a second clean build from another path gives the same
+# bytes.
 #   check.sh <launcher.exe> <reference.exe>
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,20 +16,8 @@ pass() { echo "ok: $*"; }
 headers=$("$objdump" -p "$exe") || { echo "FAIL: objdump cannot read $exe"; exit 1; }
 sections=$("$objdump" -h "$exe")
 
-grep -q 'file format pei-i386' <<<"$headers" && pass "PE32 (pei-i386)" || fail "not pei-i386"
-grep -Eq '^Subsystem[[:space:]]+00000002' <<<"$headers" && pass "GUI subsystem" ||
-  fail "subsystem is not Windows GUI"
-
-imports=$(awk '/DLL Name:/ {print $3}' <<<"$headers")
-echo "imports: $(tr '\n' ' ' <<<"$imports")"
-[ -n "$imports" ] || fail "no imports found"
-while read -r dll; do
-  [ -z "$dll" ] && continue
-  case "${dll,,}" in
-    kernel32.dll|user32.dll|shell32.dll|msvcrt.dll) ;;
-    *) fail "imports $dll, which a bare Windows may not have" ;;
-  esac
-done <<<"$imports"
+# Which Windows versions load it: format, versions and the exact imports.
+bash "$root/tests/release/loadable.sh" "$exe" || failures=$((failures + 1))
 
 if grep -q '\.rsrc' <<<"$sections" ||
    ! grep -Eq 'Entry 2 0+ 0+ Resource Directory' <<<"$headers"; then
