@@ -1,9 +1,10 @@
-// Measures, under Wine or Windows, how long each of two programs takes from
-// process creation until its first message box exists, and its peak working
-// set while that box is up. The two are started alternately so that drift of
-// the machine falls on both alike; the box is then closed with OK.
+// Measures, under Wine or Windows, how long each program of one or more
+// pairs takes from process creation until its first message box exists, and
+// its peak working set while that box is up. All are started in turn, round
+// after round, so that drift of the machine falls on each alike; the box is
+// then closed with OK. Prints, for each pair, the ratio of A to B.
 //
-//   first_box <runs> <program A> <program B>
+//   first_box <runs> <program A> <program B> [<program A> <program B>]...
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
@@ -75,17 +76,17 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: first_box <runs> <program A> <program B>\n");
+  if (argc < 4 || (argc - 2) % 2 != 0) {
+    std::fprintf(stderr, "usage: first_box <runs> <program A> <program B> [<A> <B>]...\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
-  const std::string programs[2] = {argv[2], argv[3]};
-  std::vector<double> times[2], peaks[2];
-  StartOnce(programs[0]);  // warm the file cache and the prefix once each
-  StartOnce(programs[1]);
+  const std::vector<std::string> programs(argv + 2, argv + argc);
+  const std::size_t count = programs.size();
+  std::vector<std::vector<double>> times(count), peaks(count);
+  for (const std::string& program : programs) StartOnce(program);  // warm the caches once each
   for (int run = 0; run < runs; ++run) {
-    for (int which = 0; which < 2; ++which) {
+    for (std::size_t which = 0; which < count; ++which) {
       const Sample sample = StartOnce(programs[which]);
       if (sample.Milliseconds < 0) {
         std::fprintf(stderr, "no box from %s\n", programs[which].c_str());
@@ -95,11 +96,20 @@ int main(int argc, char** argv) {
       peaks[which].push_back(sample.PeakWorkingSetKb);
     }
   }
-  for (int which = 0; which < 2; ++which) {
+  for (std::size_t which = 0; which < count; ++which) {
     std::printf("%s: median start-to-box %.1f ms, median peak working set %.0f KB (%d runs)\n",
                 programs[which].c_str(), Median(times[which]), Median(peaks[which]), runs);
   }
-  std::printf("peak working set ratio (A/B): %.3f\n", Median(peaks[0]) / Median(peaks[1]));
-  std::printf("start-to-box ratio (A/B): %.3f\n", Median(times[0]) / Median(times[1]));
+  for (std::size_t a = 0; a < count; a += 2) {
+    const double peakA = Median(peaks[a]), peakB = Median(peaks[a + 1]);
+    std::printf("%s against %s:\n", programs[a].c_str(), programs[a + 1].c_str());
+    // A process that runs under emulation cannot be read by another one.
+    if (peakA > 0 && peakB > 0) {
+      std::printf("  peak working set ratio (A/B): %.3f\n", peakA / peakB);
+    } else {
+      std::printf("  peak working set: not readable from outside the process\n");
+    }
+    std::printf("  start-to-box ratio (A/B): %.3f\n", Median(times[a]) / Median(times[a + 1]));
+  }
   return 0;
 }

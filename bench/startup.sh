@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# Start-up benchmark (not a test): under 64-bit Wine on a virtual screen, the
-# time from process creation to the first box of the 64-bit launcher on the
-# game-absent road, against a minimal one-box program, started alternately.
-# Prints both medians and peak working sets; the start-to-box ratio is last.
+# Start-up benchmark (not a test): under Wine on a virtual screen, the time
+# from process creation to the first box on the game-absent road, for two
+# pairs started in turn, round after round: the 32-bit release exe against a
+# 32-bit one-box program, both under 32-bit Wine (and qemu-i386 where this
+# kernel cannot run 32-bit code itself), and the 64-bit launcher against a
+# 64-bit one-box program. Under emulation an absolute time says nothing about
+# Windows: read the ratios, printed last.
 #   bench/startup.sh [runs]      (default 21)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-21}
 cd "$root"
 
-bash scripts/install-deps.sh build wine
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 >/dev/null
+bash scripts/install-deps.sh build wine wine32
+for preset in win64 win32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" >/dev/null
+done
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/launcher-bench.XXXXXX)
 trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 place="$WINEPREFIX/drive_c/bench"
 mkdir -p "$place"
-cp build/win64/launcher.exe build/win64/reference_messagebox.exe build/win64/first_box_bench.exe \
-  "$place/"
+cp build/win32/launcher.exe "$place/launcher-32.exe"
+cp build/win32/reference_messagebox.exe "$place/one-box-32.exe"
+cp build/win64/launcher.exe "$place/launcher-64.exe"
+cp build/win64/reference_messagebox.exe "$place/one-box-64.exe"
+cp build/win64/first_box_bench.exe "$place/"
 
-timeout -k 10 1200 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+timeout -k 10 3000 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
   "$WINE64" "C:\\bench\\first_box_bench.exe" "$2" \
-    "C:\\bench\\launcher.exe" "C:\\bench\\reference_messagebox.exe" 2>/dev/null
+    "C:\\bench\\launcher-32.exe" "C:\\bench\\one-box-32.exe" \
+    "C:\\bench\\launcher-64.exe" "C:\\bench\\one-box-64.exe" 2>/dev/null
   "$WINESERVER" -k || true
 ' bash "$root" "$runs"

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# Builds the launcher and runs it under 64-bit Wine beside a stand-in game.
-# On your own display you answer its boxes yourself; without one it runs on a
-# virtual screen, answers them itself, saves a PNG of each box under
-# build/run/shots/ and prints what happened.
+# Builds the release exe, the 32-bit launcher that players get, and runs it
+# under 32-bit Wine beside a stand-in game. On your own display you answer
+# its boxes yourself; without one it runs on a virtual screen, answers them
+# itself, saves a PNG of each box under build/run/shots/ and prints what
+# happened on each road, the failure reports included.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh build wine
-cmake --preset win64 >/dev/null
-cmake --build --preset win64 >/dev/null
+bash scripts/install-deps.sh build wine wine32
+for preset in win64 win32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" >/dev/null
+done
 
 export WINEPREFIX="$root/build/run/prefix"
 . scripts/wine-env.sh
 place="$WINEPREFIX/drive_c/launcher-run"
 mkdir -p "$place"
-cp build/win64/launcher.exe build/win64/stand_in_game.exe build/win64/e2e_driver.exe "$place/"
+cp build/win32/launcher.exe build/win64/stand_in_game.exe build/win64/stand_in_debugger.exe \
+  build/win64/e2e_driver.exe "$place/"
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 
 # A display of your own: DISPLAY is set and, where xset is there to ask,
@@ -49,9 +53,10 @@ timeout -k 10 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
   "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
-    "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\work" \
-    --shots "$(winepath_w "$2")" \
-    --scenario Absent --scenario PresentAndNo --scenario PresentAndYes 2>/dev/null |
+    "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
+    "C:\\launcher-run\\work" --shots "$(winepath_w "$2")" \
+    --scenario Absent --scenario PresentAndNo --scenario PresentAndYes \
+    --scenario ClipboardHeldElsewhere --scenario GameNotAProgram 2>/dev/null |
     iconv -f GBK -t UTF-8 -c
   "$WINESERVER" -k || true
 ' bash "$root" "$shots"

@@ -14,12 +14,8 @@ WINE64=/usr/lib/wine/wine64
 # debugger that does not exist, named in the registry's 64-bit view and in
 # the 32-bit view that 32-bit processes read, so that an unhandled failure
 # meets the system's filter as on a Windows without a debugger.
-wine_prefix_setup() {
-  [ -f "$WINEPREFIX/.launcher-ready" ] && return 0
-  mkdir -p "$WINEPREFIX"
-  "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
-  local reg="$WINEPREFIX/launcher-settings.reg"
-  cat >"$reg" <<'REG'
+launcher_settings() {
+  cat <<'REG'
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
@@ -43,6 +39,18 @@ REGEDIT4
 "SimSun"="WenQuanYi Micro Hei"
 "Tahoma"="WenQuanYi Micro Hei"
 REG
+}
+
+# A prefix set up by an older checkout, with other settings, is set up again.
+wine_prefix_setup() {
+  local reg="$WINEPREFIX/launcher-settings.reg"
+  if [ -f "$WINEPREFIX/.launcher-ready" ] && [ "$(cat "$reg" 2>/dev/null)" = "$(launcher_settings)" ]; then
+    return 0
+  fi
+  mkdir -p "$WINEPREFIX"
+  rm -f "$WINEPREFIX/.launcher-ready"
+  "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
+  launcher_settings >"$reg"
   "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
   "$WINESERVER" -w
   touch "$WINEPREFIX/.launcher-ready"
