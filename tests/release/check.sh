@@ -78,10 +78,11 @@ else
   fail "builds differ: ${sums[*]} $this_sum"
 fi
 
-# The README gives users the digest to verify a download with; say when it
-# no longer matches (a change of sources or toolchain), without failing.
-grep -q "$this_sum" "$root/README.md" ||
-  echo "note: README.md's Release section does not give this build's SHA-256"
+# Both READMEs give players the digest to verify a download with; say when
+# it no longer matches (a change of sources or toolchain), without failing.
+for readme in README.md README.zh-CN.md; do
+  grep -q "$this_sum" "$root/$readme" || echo "note: $readme does not give this build's SHA-256"
+done
 
 [ "$failures" -eq 0 ] && echo "release check passed" || echo "release check: $failures failed"
 exit $((failures > 0))
