@@ -7,12 +7,13 @@ set -uo pipefail
 field=$1 check=$2 exe=$3
 output=$(bash "$check" "$exe")
 status=$?
-echo "$output"
+echo "what the check said of the broken copy:"
+sed 's/^/    /' <<<"$output"
 if [ "$status" -eq 0 ]; then
   echo "FAIL: the check accepted $exe"
   exit 1
 fi
-if ! grep -q "^FAIL: $field" <<<"$output"; then
+if ! grep -q "^FAIL: $field\b" <<<"$output"; then
   echo "FAIL: the check refused $exe, but not for $field"
   exit 1
 fi
