@@ -80,7 +80,7 @@ if [ "$wine32_group" = 1 ] && ! i386_runs; then
   if [ ! -e "$binfmt/qemu-i386" ]; then
     magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
     mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-    echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" >"$binfmt/register" 2>/dev/null || {
+    echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" 2>/dev/null >"$binfmt/register" || {
       echo "install-deps.sh: 32-bit programs cannot run: cannot register qemu-i386 in" \
         "$binfmt (needs root)" >&2
       exit 1
