@@ -12,11 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-21}
 cd "$root"
 
-bash scripts/install-deps.sh build wine wine32
-for preset in win64 win32; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" >/dev/null
-done
+bash scripts/build-windows.sh
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/launcher-bench.XXXXXX)

@@ -8,11 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
-bash scripts/install-deps.sh build wine wine32
-for preset in win64 win32; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" >/dev/null
-done
+bash scripts/build-windows.sh
 
 export WINEPREFIX="$root/build/run/prefix"
 . scripts/wine-env.sh

@@ -635,14 +635,14 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   }
 
   // The prefix names a debugger that does not exist; this scenario names
-  // the stand-in for its run only.
-  const std::string noDebugger = JustInTimeDebugger();
+  // the stand-in for its run only, then puts the prefix's entry back.
+  const std::string prefixDebugger = scenario.JustInTimeDebugger ? JustInTimeDebugger() : "";
   if (scenario.JustInTimeDebugger &&
       !SetJustInTimeDebugger("\"" + paths.Debugger + "\" \"" + debuggerRecord + "\" %ld %ld")) {
     return "cannot register the stand-in debugger";
   }
   const std::string fault = StartAndAnswer(scenario, paths, args, image, launcher, place);
-  if (scenario.JustInTimeDebugger && !SetJustInTimeDebugger(noDebugger)) {
+  if (scenario.JustInTimeDebugger && !SetJustInTimeDebugger(prefixDebugger)) {
     return "cannot unregister the stand-in debugger";
   }
   if (!fault.empty()) return fault;
