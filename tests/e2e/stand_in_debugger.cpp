@@ -41,12 +41,14 @@ int main(int argc, char** argv) {
           break;
         case EXCEPTION_DEBUG_EVENT: {
           const EXCEPTION_RECORD& failure = event.u.Exception.ExceptionRecord;
+          // The system's attach breakpoint comes at a moment of its own,
+          // before or after the failure: not part of what is recorded.
+          if (failure.ExceptionCode == EXCEPTION_BREAKPOINT) break;
           char line[64];
           std::snprintf(line, sizeof line, "%s %08lX\n",
                         event.u.Exception.dwFirstChance ? "first-chance" : "unhandled",
                         failure.ExceptionCode);
           seen += line;
-          if (failure.ExceptionCode == EXCEPTION_BREAKPOINT) break;  // the attach breakpoint
           how = DBG_EXCEPTION_NOT_HANDLED;
           if (!event.u.Exception.dwFirstChance && process != nullptr) {
             TerminateProcess(process, failure.ExceptionCode);
