@@ -47,6 +47,8 @@ wine_prefix_setup() {
   if [ -f "$WINEPREFIX/.launcher-ready" ] && [ "$(cat "$reg" 2>/dev/null)" = "$(launcher_settings)" ]; then
     return 0
   fi
+  local started
+  started=$(date +%s)
   mkdir -p "$WINEPREFIX"
   rm -f "$WINEPREFIX/.launcher-ready"
   "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
@@ -54,6 +56,7 @@ wine_prefix_setup() {
   "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
   "$WINESERVER" -w
   touch "$WINEPREFIX/.launcher-ready"
+  echo "Wine prefix set up in $(( $(date +%s) - started )) s"
 }
 
 # Unix path to Windows path inside the prefix.

@@ -54,11 +54,7 @@ on_screen() {
   timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size" -s "-screen 0 ${size}x24" \
     bash -c '
     . "$1/scripts/wine-env.sh"
-    started=$(date +%s)
-    if [ ! -f "$WINEPREFIX/.launcher-ready" ]; then
-      wine_prefix_setup || { echo "FAIL the Wine prefix could not be made"; exit 1; }
-      echo "prefix made in $(( $(date +%s) - started )) s"
-    fi
+    wine_prefix_setup || { echo "FAIL the Wine prefix could not be made"; exit 1; }
     if [ "$2" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
       echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
       exit 1
