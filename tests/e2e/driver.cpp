@@ -584,6 +584,18 @@ std::string StartAndAnswer(const Scenario& scenario, const Paths& paths, const s
   return "";
 }
 
+// The bytes of a record that another process writes, once complete says
+// they are whole, or as they are when the time is up.
+std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std::string&)) {
+  std::string bytes;
+  const DWORD start = GetTickCount();
+  while (!(ReadFileBytes(path, &bytes) && complete(bytes)) &&
+         GetTickCount() - start < kExitTimeoutMs) {
+    Pump(50);
+  }
+  return bytes;
+}
+
 // The just-in-time debugger the system starts for an unhandled failure, as
 // AeDebug names it; empty when the entry cannot be read.
 std::string JustInTimeDebugger() {
@@ -648,24 +660,21 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   if (!fault.empty()) return fault;
 
   if (scenario.JustInTimeDebugger) {
-    std::string saw;
-    const DWORD start = GetTickCount();
-    while (!(ReadFileBytes(debuggerRecord, &saw) && saw.find("exit ") != std::string::npos) &&
-           GetTickCount() - start < kExitTimeoutMs) {
-      Pump(50);
-    }
+    const std::string saw = ReadWhenComplete(debuggerRecord, [](const std::string& saw) {
+      return saw.find("exit ") != std::string::npos;  // written when the process ended
+    });
     std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
-    if (saw.find("unhandled E04C4E43\nexit E04C4E43\n") == std::string::npos)
-      return "the debugger did not take the failure over";
+    char want[64];
+    std::snprintf(want, sizeof want, "unhandled %08lX\nexit %08lX\n", kLauncherFailureCode,
+                  kLauncherFailureCode);
+    if (saw.find(want) == std::string::npos) return "the debugger did not take the failure over";
   }
 
   std::string ran;
   if (scenario.GameRuns) {
-    const DWORD start = GetTickCount();
-    while (!(ReadFileBytes(record, &ran) && ran.find('\n') != ran.rfind('\n')) &&
-           GetTickCount() - start < kExitTimeoutMs) {
-      Pump(50);
-    }
+    ran = ReadWhenComplete(record, [](const std::string& lines) {
+      return lines.find('\n') != lines.rfind('\n');  // both lines are there
+    });
     std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
     // The shell hands the game its quoted path, one blank, then WindowArgs,
     // whose own leading blank makes two.
