@@ -12,6 +12,21 @@ namespace {
 // terminating zero.
 constexpr std::uint32_t kOwnPathCapacity = kMaxPathBytes + 1;
 
+// Whether the text's last character is "." or "。".
+bool EndsWithFullStop(const char* text, std::size_t length, bool (*isLeadByte)(unsigned char)) {
+  // Only a scan from the start knows where the last character begins: A1 A3
+  // may also be the tail of one double-byte character and the head of another.
+  std::size_t last = 0;
+  std::size_t i = 0;
+  while (i < length) {
+    last = i;
+    i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < length ? 2 : 1;
+  }
+  if (length == 0) return false;
+  if (length - last == 1) return text[last] == '.';
+  return text[last] == kIdeographicFullStop[0] && text[last + 1] == kIdeographicFullStop[1];
+}
+
 }  // namespace
 
 std::size_t LauncherDirLength(const char* path, std::size_t length,
@@ -43,7 +58,7 @@ NoticeText FormatNoticeText(const WindowArgs& windowArgs) {
 
 FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
                                   std::uint64_t address, unsigned addressDigits,
-                                  const char* message) {
+                                  const char* message, bool (*isLeadByte)(unsigned char)) {
   FailureReport text;
   AppendString(text, "Exception ");
   AppendString(text, kFailureKind);
@@ -53,8 +68,7 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
   AppendHex(text, address, addressDigits);
   AppendString(text, ".\r\n");
   AppendString(text, message);
-  const std::size_t messageLength = StringLength(message);
-  if (messageLength == 0 || message[messageLength - 1] != '.') AppendString(text, ".");
+  if (!EndsWithFullStop(message, StringLength(message), isLeadByte)) AppendString(text, ".");
   AppendString(text, "\r\n");
   return text;
 }
@@ -95,8 +109,9 @@ int ReportFailure(std::uintptr_t address, const char* message) {
   std::uint32_t length = OsGetModuleFileName(ownPath, kOwnPathCapacity);
   if (length >= kOwnPathCapacity) length = kOwnPathCapacity - 1;
   const std::size_t nameStart = LauncherDirLength(ownPath, length, OsIsDBCSLeadByte);
-  const FailureReport report = FormatFailureReport(ownPath + nameStart, length - nameStart, address,
-                                                   sizeof(std::uintptr_t) * 2, message);
+  const FailureReport report =
+      FormatFailureReport(ownPath + nameStart, length - nameStart, address,
+                          sizeof(std::uintptr_t) * 2, message, OsIsDBCSLeadByte);
   OsMessageBox(report.Bytes, kFailureCaption, kStyleFailure);
   return 1;
 }

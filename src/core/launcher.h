@@ -53,10 +53,11 @@ NoticeText FormatNoticeText(const WindowArgs& windowArgs);
 
 // "Exception Exception in module <name> at <address>.\r\n<message><.>\r\n",
 // the address in addressDigits upper-case hexadecimal digits; the full stop
-// is added only when the message does not end with one.
+// is added only when the message's last character is not one ("." or, in
+// code page 936, the ideographic "。" that ends the system's Chinese texts).
 FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleNameLength,
                                   std::uint64_t address, unsigned addressDigits,
-                                  const char* message);
+                                  const char* message, bool (*isLeadByte)(unsigned char));
 
 // "Cannot run ra3.exe", then ": " and the system's reason when there is one,
 // its line end dropped and its placeholder "%1" filled with the file name.

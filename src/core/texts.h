@@ -35,6 +35,8 @@ constexpr char kGameFileName[] = "ra3.exe";
 
 constexpr char kFailureCaption[] = "Application Error";
 constexpr char kFailureKind[] = "Exception";
+// "。": the ideographic full stop, which ends a sentence as "." does.
+constexpr char kIdeographicFullStop[] = "\xA1\xA3";
 
 static_assert(sizeof kQuestionCaption - 1 == 15, "question caption bytes");
 static_assert(sizeof kQuestionText - 1 == 50, "question text bytes");

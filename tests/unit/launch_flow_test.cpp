@@ -284,6 +284,18 @@ const ReportCase kReportCases[] = {
      "clipboard.\r\n"},
     {"HighAddressUpperCase", "\xD5\x5C.exe", 0xFEDCBA98u, 8, "x",
      "Exception Exception in module \xD5\x5C.exe at FEDCBA98.\r\nx.\r\n"},
+    // GBK "的 EXE 格式无效。": the system's Chinese text ends with its own full stop.
+    {"IdeographicFullStopKept", "launcher.exe", 0x401234, 8,
+     "Cannot run ra3.exe: ra3.exe \xB5\xC4 EXE \xB8\xF1\xCA\xBD\xCE\xDE\xD0\xA7\xA1\xA3",
+     "Exception Exception in module launcher.exe at 00401234.\r\n"
+     "Cannot run ra3.exe: ra3.exe \xB5\xC4 EXE \xB8\xF1\xCA\xBD\xCE\xDE\xD0\xA7\xA1\xA3\r\n"},
+    // "啊" (B0 A1) and a lone lead byte A3: the last two bytes are those of
+    // "。", but its last character is not.
+    {"A1A3SplitAcrossCharactersGetsAFullStop", "a.exe", 0, 8, "\xB0\xA1\xA3",
+     "Exception Exception in module a.exe at 00000000.\r\n\xB0\xA1\xA3.\r\n"},
+    // "。" on its own.
+    {"OnlyAnIdeographicFullStop", "a.exe", 0, 8, "\xA1\xA3",
+     "Exception Exception in module a.exe at 00000000.\r\n\xA1\xA3\r\n"},
 };
 
 // Names the case, not its bytes, in test listings.
@@ -294,7 +306,8 @@ class ReportTest : public testing::TestWithParam<ReportCase> {};
 TEST_P(ReportTest, Text) {
   const ReportCase& c = GetParam();
   const FailureReport report =
-      FormatFailureReport(c.Module.data(), c.Module.size(), c.Address, c.Digits, c.Message);
+      FormatFailureReport(c.Module.data(), c.Module.size(), c.Address, c.Digits, c.Message,
+                          IsGbkLeadByte);
   EXPECT_EQ(std::string(report.Bytes, report.Length), c.Text);
 }
 
@@ -352,14 +365,18 @@ TEST(ReportFailureTest, ShowsTheApplicationErrorBox) {
                                               "Application Error", 0x2010)}));
 }
 
-TEST(ReportFailureTest, LongMessageIsCutNotOverrun) {
+// An own path longer than its buffer is cut by the system to the 520 bytes
+// the buffer holds: the report names what is left after the last separator
+// there, and a message too long for the report is cut, not run past.
+TEST(ReportFailureTest, CutPathAndLongMessageStayInTheirBuffers) {
   fake = FakePlatform{};
-  fake.OwnPath = "C:\\" + std::string(250, 'd') + "\\launcher.exe";  // cut by the system
+  fake.OwnPath = "C:\\" + std::string(600, 'd') + "\\launcher.exe";
   const std::string message(2000, 'm');
   EXPECT_EQ(ReportFailure(1, message.c_str()), 1);
   ASSERT_EQ(fake.Calls.size(), 2u);
-  EXPECT_EQ(fake.Calls[1].Text.size(), sizeof(FailureReport::Bytes) - 1);
-  EXPECT_EQ(fake.Calls[1].Text.rfind("Exception Exception in module ", 0), 0u);
+  const std::string& report = fake.Calls[1].Text;
+  EXPECT_EQ(report.size(), sizeof(FailureReport::Bytes) - 1);
+  EXPECT_EQ(report.rfind("Exception Exception in module " + std::string(517, 'd') + " at ", 0), 0u);
 }
 
 }  // namespace
