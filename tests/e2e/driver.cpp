@@ -6,19 +6,28 @@
 // ended. The launcher may be the 32-bit or the 64-bit build: the driver reads
 // which from the file's headers.
 //
+// Every road also checks the launcher's own calls to the system, read from
+// Wine's relay trace, which Wine writes to the driver's standard error: the
+// caller sends that to the --trace file (call_trace.h has the rules).
+//
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
-//          [--shots <directory>] [--screen <width>x<height>] [--scenario <name>]...
+//          --trace <file> [--shots <directory>] [--screen <width>x<height>]
+//          [--scenario <name>]...
 //   driver --show-clipboard
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <psapi.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../expected_texts.h"
+#include "call_trace.h"
 #include "find_box.h"
 
 namespace {
@@ -53,11 +62,16 @@ constexpr DWORD kExitTimeoutMs = 20000;
 
 enum class Game { Absent, Program, Directory, NotAProgram };
 enum class BoxKind { Question, Notice, Report };
+// Who AeDebug names for the run: the prefix's debugger that does not exist,
+// or the stand-in, which takes the failure over or declines it.
+enum class Debugger { None, TakesOver, Declines };
 
 struct Expect {
   BoxKind Kind;
   int Button;                 // pressed once the box has been checked
-  const char* ReportMessage;  // the report's message line starts so
+  // The report's message line; none for the launch failure, whose line the
+  // driver asks the system for.
+  const char* ReportMessage;
 };
 
 struct Scenario {
@@ -72,7 +86,7 @@ struct Scenario {
   bool GameRuns;
   bool ClipboardGetsArgs;
   const char* Folder = nullptr;     // the launcher and game lie in this subfolder
-  bool JustInTimeDebugger = false;  // AeDebug names the stand-in debugger
+  Debugger JustInTime = Debugger::None;
 };
 
 const Expect kAnswerYes{BoxKind::Question, IDYES, nullptr};
@@ -98,7 +112,7 @@ const std::vector<Scenario> kScenarios = {
      {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false},
     {"GameNotAProgram", "ra3.exe is not a program, answer Yes: the failure report, exit code 1",
      Game::NotAProgram, "launcher.exe", false, false,
-     {kAnswerYes, {BoxKind::Report, IDOK, "Cannot run ra3.exe: "}}, 1, false, false},
+     {kAnswerYes, {BoxKind::Report, IDOK, nullptr}}, 1, false, false},
     {"LongChineseFolder", "in a folder of over 300 GBK bytes, answer Yes: the game starts there",
      Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
      kLongChineseFolder.c_str()},
@@ -107,7 +121,11 @@ const std::vector<Scenario> kScenarios = {
      {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false},
     {"DebuggerTakesOver", "a just-in-time debugger is registered: it ends the run, no box",
      Game::Absent, "launcher.exe", false, true, {}, kLauncherFailureCode, false, false,
-     nullptr, true},
+     nullptr, Debugger::TakesOver},
+    {"DebuggerDeclines", "a just-in-time debugger is registered and declines: the failure report, exit code 1",
+     Game::Absent, "launcher.exe", false, true,
+     {{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"}}, 1, false, false,
+     nullptr, Debugger::Declines},
 };
 // clang-format on
 
@@ -322,6 +340,55 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
+// Names the functions Wine's relay channel logs, for every process that
+// turns the channel on: only the launcher does (TracingEnvironment).
+bool SetRelayedFunctions() {
+  return RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Wine\\Debug", "RelayInclude", REG_SZ,
+                         kRelayedFunctions,
+                         static_cast<DWORD>(std::strlen(kRelayedFunctions) + 1)) == ERROR_SUCCESS;
+}
+
+// The driver's environment with Wine's relay channel on, each line led by
+// its process id. Wine writes the trace to the standard error that the
+// launcher inherits from the driver, which run.sh sends to the trace file.
+std::string TracingEnvironment() {
+  std::string block;
+  char* const strings = GetEnvironmentStringsA();
+  for (const char* entry = strings; *entry != '\0'; entry += std::strlen(entry) + 1) {
+    if (_strnicmp(entry, "WINEDEBUG=", 10) != 0) block.append(entry, std::strlen(entry) + 1);
+  }
+  FreeEnvironmentStringsA(strings);
+  const char kTracing[] = "WINEDEBUG=-all,+pid,+relay";
+  block.append(kTracing, sizeof kTracing);
+  return block + '\0';
+}
+
+// A file's size, or 0 when it is not there yet.
+std::uint64_t FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// The bytes from offset on of a file that others are still writing.
+std::string ReadFrom(const std::string& path, std::uint64_t offset) {
+  std::string bytes;
+  const HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
+    char buffer[65536];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      bytes.append(buffer, read);
+  }
+  CloseHandle(file);
+  return bytes;
+}
+
 // Saves what the screen shows of a window as a 24-bit BMP.
 bool SaveWindowPicture(HWND window, const std::string& path) {
   RECT rect;
@@ -373,6 +440,7 @@ bool IsHexDigits(const std::string& text) {
 
 struct Paths {
   std::string Launcher, Game, Debugger, Work, Shots;
+  std::string Trace;  // where Wine writes the relay trace of the launcher's calls
 };
 
 // Where an image lies in memory: from its file's headers, or as the system
@@ -387,6 +455,12 @@ struct ImageRange {
 struct LauncherImage {
   bool ThirtyTwoBit = false;
   ImageRange Preferred;
+};
+
+// A report the launcher showed: its message line and its address.
+struct Report {
+  std::string Message;
+  std::uint64_t Address = 0;
 };
 
 bool ReadLauncherImage(const std::string& path, LauncherImage* image) {
@@ -434,8 +508,9 @@ ImageRange LoadedRange(HANDLE process, const LauncherImage& image, const char** 
 
 // Checks one box against what the scenario expects; returns an empty text or
 // what was wrong.
-std::string CheckBox(HWND box, HANDLE process, const Expect& expect, const Scenario& scenario,
-                     const std::string& args, const LauncherImage& image) {
+std::string CheckBox(HWND box, const Expect& expect, const Scenario& scenario,
+                     const std::string& args, const LauncherImage& image, const ImageRange& range,
+                     const std::string& launchFailure, std::vector<Report>* reports) {
   const std::string caption = WindowTextOf(box);
   const std::string text = BoxText(box);
   std::string wantCaption, wantText;
@@ -461,23 +536,18 @@ std::string CheckBox(HWND box, HANDLE process, const Expect& expect, const Scena
                           text.compare(head.size() + digits, 3, ".\r\n") == 0;
       if (!shaped) return "report text \"" + Escaped(text) + "\"";
       const std::string message = text.substr(head.size() + digits + 3);
-      const std::string want = expect.ReportMessage;
-      // A system reason comes with its placeholder filled in.
-      const bool messageOk = message.compare(0, want.size(), want) == 0 && message.size() >= 3 &&
-                             message.compare(message.size() - 3, 3, ".\r\n") == 0 &&
-                             message.find("%1") == std::string::npos;
-      if (!messageOk) return "report text \"" + Escaped(text) + "\"";
+      const std::string want =
+          expect.ReportMessage != nullptr ? expect.ReportMessage : launchFailure;
+      if (message != want) {
+        return "report message \"" + Escaped(message) + "\", not \"" + Escaped(want) + "\"";
+      }
       std::printf("    report: %s\n", Escaped(text).c_str());
       // The address is where the launcher's own code gave up, not somewhere
       // in the system's libraries.
       const std::uint64_t address =
           std::strtoull(text.substr(head.size(), digits).c_str(), nullptr, 16);
-      const char* from = "";
-      const ImageRange range = LoadedRange(process, image, &from);
-      std::printf("    launcher image %08llX-%08llX (%s)\n",
-                  static_cast<unsigned long long>(range.Base),
-                  static_cast<unsigned long long>(range.Base + range.Size), from);
       if (!range.Contains(address)) return "report address outside the launcher's image";
+      reports->push_back({message, address});
       return "";
     }
   }
@@ -498,12 +568,21 @@ const char* BoxName(BoxKind kind) {
   return "?";
 }
 
+// The launcher's process as one run started it: its id, where its image
+// lay, and where its part of the relay trace begins.
+struct Launched {
+  DWORD ProcessId = 0;
+  ImageRange Range;
+  std::uint64_t TraceStart = 0;
+};
+
 // Starts the launcher with the clipboard set (and held, where the scenario
 // says), checks and answers each box it shows, then checks that it ends, its
 // exit code and the clipboard. Returns an empty text or the fault.
 std::string StartAndAnswer(const Scenario& scenario, const Paths& paths, const std::string& args,
                            const LauncherImage& image, const std::string& launcher,
-                           const std::string& place) {
+                           const std::string& place, const std::string& launchFailure,
+                           std::vector<Report>* reports, Launched* launched) {
   if (!SetSentinel()) return "cannot set the clipboard before the run";
   const HWND holder = scenario.HoldClipboard ? MakeWindow() : nullptr;
   if (holder != nullptr && !OpenClipboardPatiently(holder)) return "cannot hold the clipboard";
@@ -513,10 +592,16 @@ std::string StartAndAnswer(const Scenario& scenario, const Paths& paths, const s
   PROCESS_INFORMATION process = {};
   std::string commandLine = "\"" + launcher + "\"";
   const std::string current = scenario.StartElsewhere ? paths.Work : place;
-  if (!CreateProcessA(launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      current.c_str(), &startup, &process)) {
+  launched->TraceStart = FileSize(paths.Trace);
+  std::string environment = TracingEnvironment();
+  if (!CreateProcessA(launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                      &environment[0], current.c_str(), &startup, &process)) {
     return "cannot start launcher";
   }
+  launched->ProcessId = process.dwProcessId;
+  // Until a box shows, the process may still be loading its libraries; a
+  // road without boxes keeps the range the file asks for.
+  launched->Range = image.Preferred;
 
   std::string fault;
   int shot = 0;
@@ -527,7 +612,15 @@ std::string StartAndAnswer(const Scenario& scenario, const Paths& paths, const s
       break;
     }
     Pump(300);  // let it paint
-    fault = CheckBox(box, process.hProcess, expect, scenario, args, image);
+    if (&expect == &scenario.Boxes.front()) {
+      const char* from = "";
+      launched->Range = LoadedRange(process.hProcess, image, &from);
+      std::printf("    launcher image %08llX-%08llX (%s)\n",
+                  static_cast<unsigned long long>(launched->Range.Base),
+                  static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size),
+                  from);
+    }
+    fault = CheckBox(box, expect, scenario, args, image, launched->Range, launchFailure, reports);
     if (!fault.empty()) break;
     if (!paths.Shots.empty()) {
       const std::string picture = paths.Shots + "\\" + scenario.Name + "-" +
@@ -596,26 +689,135 @@ std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std
   return bytes;
 }
 
+// The registry's two views: 64-bit processes read the one, 32-bit processes
+// the other.
+const REGSAM kRegistryViews[] = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
 // The just-in-time debugger the system starts for an unhandled failure, as
-// AeDebug names it; empty when the entry cannot be read.
-std::string JustInTimeDebugger() {
-  char value[1024] = {};
-  DWORD size = sizeof value - 1;
-  if (RegGetValueA(HKEY_LOCAL_MACHINE, kAeDebugKey, "Debugger", RRF_RT_REG_SZ, nullptr, value,
-                   &size) != ERROR_SUCCESS) {
+// AeDebug names it in one view; empty when the entry cannot be read.
+std::string JustInTimeDebugger(REGSAM view) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAeDebugKey, 0, KEY_QUERY_VALUE | view, &key) !=
+      ERROR_SUCCESS) {
     return "";
   }
-  return value;
+  char value[1024] = {};
+  DWORD size = sizeof value - 1;
+  const bool read = RegQueryValueExA(key, "Debugger", nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return read ? value : "";
 }
 
-bool SetJustInTimeDebugger(const std::string& command) {
-  return RegSetKeyValueA(HKEY_LOCAL_MACHINE, kAeDebugKey, "Debugger", REG_SZ, command.c_str(),
-                         static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+bool SetJustInTimeDebugger(REGSAM view, const std::string& command) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kAeDebugKey, 0, KEY_SET_VALUE | view, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  const bool set = RegSetValueExA(key, "Debugger", 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(command.c_str()),
+                                  static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return set;
+}
+
+// Every box's style on the road, as the launcher must ask for it.
+std::vector<std::uint32_t> BoxStyles(const Scenario& scenario) {
+  std::vector<std::uint32_t> styles;
+  for (const Expect& expect : scenario.Boxes) {
+    switch (expect.Kind) {
+      case BoxKind::Question:
+        styles.push_back(MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+        break;
+      case BoxKind::Notice:
+        styles.push_back(MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        break;
+      case BoxKind::Report:
+        styles.push_back(MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        break;
+    }
+  }
+  return styles;
+}
+
+// Checks the launcher's own calls to the system on this road against the
+// rules Windows holds them to; returns an empty text or every broken rule.
+std::string CheckCalls(const Scenario& scenario, const Paths& paths, const Launched& launched,
+                       const std::string& args, const std::string& game,
+                       const std::string& place) {
+  const std::vector<TracedCall> calls =
+      ReadOwnCalls(ReadFrom(paths.Trace, launched.TraceStart), launched.ProcessId,
+                   launched.Range.Base, launched.Range.Size);
+  RoadFacts road;
+  road.ClipboardText = args;
+  road.StartsGame = !scenario.Boxes.empty() && scenario.Boxes.front().Kind == BoxKind::Question &&
+                    scenario.Boxes.front().Button == IDYES;
+  road.BoxStyles = BoxStyles(scenario);
+  road.GameFile = game;
+  road.GameParameters = args;
+  road.GameDirectory = place + "\\";
+  const std::vector<std::string> broken = BrokenCallRules(calls, road);
+  if (broken.empty()) {
+    std::printf("    calls: %u of the launcher's own, every rule kept\n",
+                static_cast<unsigned>(calls.size()));
+    return "";
+  }
+  std::printf("    the launcher's own calls:\n");
+  for (const TracedCall& call : calls) std::printf("      %s\n", Escaped(call.Line).c_str());
+  std::string fault;
+  for (const std::string& rule : broken) fault += (fault.empty() ? "" : "; ") + Escaped(rule);
+  return "calls: " + fault;
+}
+
+// The report's line for a game that cannot be run: what the system says when
+// the driver itself starts the file as the launcher does, in the language it
+// speaks to the player (language 0), with the file's name for its "%1", the
+// line end dropped, and a full stop unless it ends with one ("." or "。").
+std::string LaunchFailureLine(const std::string& game, const std::string& args,
+                              const std::string& place) {
+  std::string line = "Cannot run ra3.exe";
+  const auto started = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(nullptr, "open", game.c_str(), args.c_str(), place.c_str(), SW_SHOW));
+  const DWORD error = GetLastError();
+  char reason[512] = {};
+  const DWORD length =
+      started > 32 ? 0
+                   : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                    nullptr, error, 0, reason, sizeof reason, nullptr);
+  std::string text(reason, length);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+    text.pop_back();
+  for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at))
+    text.replace(at, 2, "ra3.exe");
+  if (!text.empty()) line += ": " + text;
+  const bool stop = line.back() == '.' || (line.size() >= 2 && line.substr(line.size() - 2) ==
+                                                                    "\xA1\xA3");
+  std::printf("    the system's reason for this file: error %lu, \"%s\"\n", error,
+              Escaped(text).c_str());
+  return line + (stop ? "" : ".") + "\r\n";
+}
+
+// Names two different failures whose reports gave one and the same address;
+// empty when they differ.
+std::string SameReportAddress(const std::vector<Report>& seen) {
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    for (std::size_t j = i + 1; j < seen.size(); ++j) {
+      if (seen[i].Message != seen[j].Message && seen[i].Address == seen[j].Address) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%llX",
+                      static_cast<unsigned long long>(seen[i].Address));
+        return "\"" + Escaped(seen[i].Message) + "\" and \"" + Escaped(seen[j].Message) +
+               "\" both at " + address;
+      }
+    }
+  }
+  return "";
 }
 
 // Runs one scenario; returns an empty text when it passed, else the fault.
 std::string Run(const Scenario& scenario, int number, const Paths& paths, const std::string& args,
-                const LauncherImage& image) {
+                const LauncherImage& image, std::vector<Report>* reports) {
   const std::string dir = paths.Work + "\\" + std::to_string(number) + "-" + scenario.Name;
   CreateDirectoryA(paths.Work.c_str(), nullptr);
   CreateDirectoryA(dir.c_str(), nullptr);
@@ -646,20 +848,50 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
       break;
   }
 
-  // The prefix names a debugger that does not exist; this scenario names
-  // the stand-in for its run only, then puts the prefix's entry back.
-  const std::string prefixDebugger = scenario.JustInTimeDebugger ? JustInTimeDebugger() : "";
-  if (scenario.JustInTimeDebugger &&
-      !SetJustInTimeDebugger("\"" + paths.Debugger + "\" \"" + debuggerRecord + "\" %ld %ld")) {
-    return "cannot register the stand-in debugger";
+  // The prefix names a debugger that does not exist; these scenarios name
+  // the stand-in in both views for their run only, then put the prefix's
+  // entries back.
+  const bool standIn = scenario.JustInTime != Debugger::None;
+  std::string prefixDebugger[2];
+  if (standIn) {
+    const std::string command = "\"" + paths.Debugger + "\" " +
+                                (scenario.JustInTime == Debugger::Declines ? "--decline " : "") +
+                                "\"" + debuggerRecord + "\" %ld %ld";
+    for (int view = 0; view < 2; ++view) {
+      prefixDebugger[view] = JustInTimeDebugger(kRegistryViews[view]);
+      if (!SetJustInTimeDebugger(kRegistryViews[view], command)) {
+        return "cannot register the stand-in debugger";
+      }
+    }
   }
-  const std::string fault = StartAndAnswer(scenario, paths, args, image, launcher, place);
-  if (scenario.JustInTimeDebugger && !SetJustInTimeDebugger(prefixDebugger)) {
-    return "cannot unregister the stand-in debugger";
+  // The launch failure's line is the system's own reason for this file, in
+  // the player's language, as the system gives it to whoever starts it so.
+  const std::string launchFailure =
+      scenario.GameBeside == Game::NotAProgram ? LaunchFailureLine(game, args, place) : "";
+  Launched launched;
+  const std::string fault = StartAndAnswer(scenario, paths, args, image, launcher, place,
+                                           launchFailure, reports, &launched);
+  for (int view = 0; view < 2 && standIn; ++view) {
+    if (!SetJustInTimeDebugger(kRegistryViews[view], prefixDebugger[view])) {
+      return "cannot unregister the stand-in debugger";
+    }
   }
   if (!fault.empty()) return fault;
+  if (const std::string broken = CheckCalls(scenario, paths, launched, args, game, place);
+      !broken.empty()) {
+    return broken;
+  }
 
-  if (scenario.JustInTimeDebugger) {
+  if (scenario.JustInTime == Debugger::Declines) {
+    // The system offers the failure to the debugger before the report.
+    const std::string want = "started for " + std::to_string(launched.ProcessId) + "\n";
+    const std::string saw = ReadWhenComplete(debuggerRecord, [](const std::string& saw) {
+      return !saw.empty() && saw.back() == '\n';
+    });
+    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    if (saw != want) return "the debugger was not offered the failure first";
+  }
+  if (scenario.JustInTime == Debugger::TakesOver) {
     const std::string saw = ReadWhenComplete(debuggerRecord, [](const std::string& saw) {
       return saw.find("exit ") != std::string::npos;  // written when the process ended
     });
@@ -673,12 +905,13 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   std::string ran;
   if (scenario.GameRuns) {
     ran = ReadWhenComplete(record, [](const std::string& lines) {
-      return lines.find('\n') != lines.rfind('\n');  // both lines are there
+      return std::count(lines.begin(), lines.end(), '\n') == 3;  // every line is there
     });
     std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
     // The shell hands the game its quoted path, one blank, then WindowArgs,
-    // whose own leading blank makes two.
-    const std::string want = "\"" + game + "\" " + args + "\n" + place + "\n";
+    // whose own leading blank makes two; and the show command asked for.
+    const std::string want = "\"" + game + "\" " + args + "\n" + place + "\nshow " +
+                             std::to_string(SW_SHOW) + "\n";
     if (ran != want) return "game recorded \"" + Escaped(ran) + "\", not \"" + Escaped(want) + "\"";
   } else if (ReadFileBytes(record, &ran)) {
     return "the game ran";
@@ -695,15 +928,17 @@ int main(int argc, char** argv) {
   if (argc < 5) {
     std::fprintf(stderr,
                  "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> "
-                 "[--shots <dir>] [--screen <width>x<height>] [--scenario <name>]...\n");
+                 "--trace <file> [--shots <dir>] [--screen <width>x<height>] "
+                 "[--scenario <name>]...\n");
     return 2;
   }
-  Paths paths{argv[1], argv[2], argv[3], argv[4], ""};
+  Paths paths{argv[1], argv[2], argv[3], argv[4], "", ""};
   std::vector<std::string> only;
   std::string screen;
   for (int i = 5; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--shots") paths.Shots = argv[i + 1];
+    if (option == "--trace") paths.Trace = argv[i + 1];
     if (option == "--screen") screen = argv[i + 1];
     if (option == "--scenario") only.push_back(argv[i + 1]);
   }
@@ -716,6 +951,14 @@ int main(int argc, char** argv) {
     }
   }
   if (!paths.Shots.empty()) CreateDirectoryA(paths.Shots.c_str(), nullptr);
+  if (paths.Trace.empty()) {
+    std::printf("FAIL no --trace: the launcher's calls must be checked on every road\n");
+    return 1;
+  }
+  if (!SetRelayedFunctions()) {
+    std::printf("FAIL cannot name the relayed functions in the registry\n");
+    return 1;
+  }
 
   LauncherImage image;
   if (!ReadLauncherImage(paths.Launcher, &image)) {
@@ -735,13 +978,15 @@ int main(int argc, char** argv) {
   const std::string args = WindowArgsForThisScreen();
   std::printf("code page %u, screen %s, WindowArgs for this screen \"%s\"\n", GetACP(),
               thisScreen.c_str(), args.c_str());
-  int passed = 0, failed = 0, retried = 0, number = 0;
+  int passed = 0, failed = 0, number = 0;
+  // Where each road's report said the flow gave up.
+  std::vector<Report> reports;
   for (const Scenario& scenario : kScenarios) {
     ++number;
     bool wanted = only.empty();
     for (const std::string& name : only) wanted = wanted || name == scenario.Name;
     if (!wanted) continue;
-    if (scenario.JustInTimeDebugger && image.ThirtyTwoBit) {
+    if (scenario.JustInTime == Debugger::TakesOver && image.ThirtyTwoBit) {
       // Under qemu-i386 a debugger's attach ends the 32-bit process.
       std::printf("NOT ON THIS BUILD %s: a debugger is shown on the 64-bit build only\n",
                   scenario.Name);
@@ -749,15 +994,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %s\n", scenario.Name, scenario.Road);
     std::fflush(stdout);
-    std::string fault = Run(scenario, number, paths, args, image);
-    if (!fault.empty()) {
-      // Once in dozens of runs here a scenario failed and could not be made
-      // to fail again; a second try, in a directory of its own, tells such a
-      // stumble of the machine from a fault, which fails both. Said loudly.
-      std::printf("RETRY %s: first try: %s\n", scenario.Name, fault.c_str());
-      ++retried;
-      fault = Run(scenario, number + 100, paths, args, image);
-    }
+    const std::string fault = Run(scenario, number, paths, args, image, &reports);
     if (fault.empty()) {
       ++passed;
       std::printf("PASS %s\n", scenario.Name);
@@ -767,7 +1004,12 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
-  if (retried > 0) std::printf("%d scenario(s) were tried twice\n", retried);
+  // Two different failures give up at two different places in the flow: one
+  // address for both would be an address taken inside the raise itself.
+  if (const std::string same = SameReportAddress(reports); !same.empty()) {
+    ++failed;
+    std::printf("FAIL ReportAddressesDiffer: %s\n", same.c_str());
+  }
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 && passed > 0 ? 0 : 1;
 }

@@ -46,8 +46,9 @@ cp "$game" "$bin/game.exe"
 cp "$debugger" "$bin/debugger.exe"
 
 # One screen: makes the prefix on first use, then runs the driver with the
-# given options. The driver bounds every wait itself; the outer timeout only
-# guards the guard. Its output is in code page 936: shown here as UTF-8.
+# given options and a trace file of its own. The driver bounds every wait
+# itself; the outer timeout only guards the guard. Its output is in code page
+# 936: shown here as UTF-8.
 on_screen() {
   local size=$1
   shift
@@ -61,8 +62,11 @@ on_screen() {
     fi
     size=$3
     shift 3
+    # Wine writes the relay trace of the launcher'"'"'s calls to the standard
+    # error it inherits from the driver.
     "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
-      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$size" --screen "$size" "$@" 2>/dev/null |
+      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$size" --screen "$size" \
+      --trace "C:\\e2e\\trace-$size.txt" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$size.txt" |
       iconv -f GBK -t UTF-8 -c
     status=${PIPESTATUS[0]}
     "$WINESERVER" -k

@@ -1,20 +1,36 @@
 // Stands in for a just-in-time debugger, as the system starts the one named
 // in its AeDebug entry: attaches to the failing process, lets the system go
 // on, and when the failure comes back to it unhandled takes it over by ending
-// the process with the failure's code. Records what it saw in a file.
+// the process with the failure's code. Records what it saw in a file. With
+// --decline it records that it was started for the process and ends without
+// attaching, as a debugger the user closes does; the system then goes on
+// without one.
 //
-//   stand_in_debugger <record file> <process id> <event handle>
+//   stand_in_debugger [--decline] <record file> <process id> <event handle>
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+bool WriteRecord(const std::string& record, const std::string& seen) {
+  const HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, seen.data(), static_cast<DWORD>(seen.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == seen.size();
+}
+
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
-  const std::string record = argv[1];
-  const DWORD processId = static_cast<DWORD>(std::strtoul(argv[2], nullptr, 10));
-  const HANDLE attached = reinterpret_cast<HANDLE>(std::strtoull(argv[3], nullptr, 10));
+  const bool decline = argc == 5 && std::string(argv[1]) == "--decline";
+  if (argc != (decline ? 5 : 4)) return 2;
+  const int first = decline ? 2 : 1;
+  const std::string record = argv[first];
+  const DWORD processId = static_cast<DWORD>(std::strtoul(argv[first + 1], nullptr, 10));
+  const HANDLE attached = reinterpret_cast<HANDLE>(std::strtoull(argv[first + 2], nullptr, 10));
+  if (decline) return WriteRecord(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
   std::string seen = "attach " + std::to_string(processId) + "\n";
   if (!DebugActiveProcess(processId)) {
     seen += "attach failed " + std::to_string(GetLastError()) + "\n";
@@ -66,11 +82,5 @@ int main(int argc, char** argv) {
       ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
     }
   }
-  const HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 1;
-  DWORD written = 0;
-  WriteFile(file, seen.data(), static_cast<DWORD>(seen.size()), &written, nullptr);
-  CloseHandle(file);
-  return 0;
+  return WriteRecord(record, seen) ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Stands in for the game: writes its command line and its working directory,
-// one per line and in the system's ANSI code page, to ra3-ran.txt beside
-// itself, then exits. It reads them with the wide calls into buffers of the
-// longest path, so a folder whose name takes more bytes than the old
-// 260-byte limit is recorded whole.
+// Stands in for the game: writes its command line, its working directory and
+// the show command it was started with ("show <n>", or "show none" when the
+// starter set none), one per line and in the system's ANSI code page, to
+// ra3-ran.txt beside itself, then exits. It reads them with the wide calls
+// into buffers of the longest path, so a folder whose name takes more bytes
+// than the old 260-byte limit is recorded whole.
 #include <windows.h>
 
 namespace {
@@ -37,6 +38,12 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (file == INVALID_HANDLE_VALUE) return 1;
   WriteLine(file, GetCommandLineW());
   WriteLine(file, directory);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  wchar_t show[16] = L"show none";
+  if (startup.dwFlags & STARTF_USESHOWWINDOW) wsprintfW(show, L"show %u", startup.wShowWindow);
+  WriteLine(file, show);
   CloseHandle(file);
   return 0;
 }
