@@ -50,9 +50,15 @@ bool ReadQuoted(const std::string& line, std::size_t* at, TracedArg* arg) {
     }
     if (++*at >= line.size()) return false;
     switch (line[*at]) {
-      case 'n': arg->Text += '\n'; break;
-      case 'r': arg->Text += '\r'; break;
-      case 't': arg->Text += '\t'; break;
+      case 'n':
+        arg->Text += '\n';
+        break;
+      case 'r':
+        arg->Text += '\r';
+        break;
+      case 't':
+        arg->Text += '\t';
+        break;
       case 'x': {
         const int high = *at + 2 < line.size() ? HexDigit(line[*at + 1]) : -1;
         const int low = high >= 0 ? HexDigit(line[*at + 2]) : -1;
@@ -61,7 +67,9 @@ bool ReadQuoted(const std::string& line, std::size_t* at, TracedArg* arg) {
         *at += 2;
         break;
       }
-      default: arg->Text += line[*at]; break;  // \" and \\ stand for themselves
+      default:
+        arg->Text += line[*at];
+        break;  // \" and \\ stand for themselves
     }
   }
   if (*at >= line.size()) return false;
@@ -142,11 +150,13 @@ std::string ClipboardOwnedByOwnWindow(const std::vector<TracedCall>& calls, cons
     if (owner == 0) return calls[i].Line;
     bool made = false;  // by the launcher, and not destroyed since
     for (std::size_t j = 0; j < i; ++j) {
-      if (calls[j].Name == "CreateWindowExA" && calls[j].Returned && Low32(calls[j].Result) == owner)
+      if (calls[j].Name == "CreateWindowExA" && calls[j].Returned &&
+          Low32(calls[j].Result) == owner)
         made = true;
       if (Is(calls[j], "DestroyWindow", 1) && Low32(calls[j].Args[0].Value) == owner) made = false;
     }
-    if (!made) return "owner " + Hex(owner) + " is no live window of the launcher's: " + calls[i].Line;
+    if (!made)
+      return "owner " + Hex(owner) + " is no live window of the launcher's: " + calls[i].Line;
     if (!calls[i].Returned || Low32(calls[i].Result) == 0) continue;
     for (std::size_t j = i + 1; j < calls.size() && calls[j].Name != "CloseClipboard"; ++j) {
       if (Is(calls[j], "DestroyWindow", 1) && Low32(calls[j].Args[0].Value) == owner)
@@ -170,8 +180,8 @@ std::string ClipboardBlockMoveableShared(const std::vector<TracedCall>& calls,
       return "the block was not allocated by the launcher: " + calls[i].Line;
     if (Low32(allocated->Args[0].Value) != 0x2002 ||
         allocated->Args[1].Value != road.ClipboardText.size() + 1) {
-      return "want GlobalAlloc(00002002," + Hex(road.ClipboardText.size() + 1) +
-             "), got " + allocated->Line;
+      return "want GlobalAlloc(00002002," + Hex(road.ClipboardText.size() + 1) + "), got " +
+             allocated->Line;
     }
   }
   return "";
@@ -235,7 +245,8 @@ std::string GameStartedAsAsked(const std::vector<TracedCall>& calls, const RoadF
         !ShowsText(call.Args[2], road.GameFile) || !ShowsText(call.Args[3], road.GameParameters) ||
         !ShowsText(call.Args[4], road.GameDirectory) || Low32(call.Args[5].Value) != 5) {
       return "want \"open\", the game's path, WindowArgs, the launcher's directory and "
-             "SW_SHOW (5), got " + call.Line;
+             "SW_SHOW (5), got " +
+             call.Line;
     }
   }
   if (road.StartsGame && started != 1) return std::to_string(started) + " starts of the game";
@@ -387,7 +398,8 @@ std::vector<std::string> BrokenCallRules(const std::vector<TracedCall>& calls,
   }
   for (const Rule& rule : kRules) {
     const std::string what = rule.Broken(calls, road);
-    if (!what.empty()) broken.push_back(std::string(rule.Name) + ": " + what + " (" + rule.Why + ")");
+    if (!what.empty())
+      broken.push_back(std::string(rule.Name) + ": " + what + " (" + rule.Why + ")");
   }
   return broken;
 }

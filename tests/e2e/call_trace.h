@@ -35,8 +35,8 @@ std::vector<TracedCall> ReadOwnCalls(const std::string& trace, unsigned long pro
 
 // What one road of the launcher must do, as far as the rules need it.
 struct RoadFacts {
-  std::string ClipboardText;          // what a hand-off puts on the clipboard
-  bool StartsGame = false;            // the player answered Yes
+  std::string ClipboardText;             // what a hand-off puts on the clipboard
+  bool StartsGame = false;               // the player answered Yes
   std::vector<std::uint32_t> BoxStyles;  // every box's style, in order
   std::string GameFile, GameParameters, GameDirectory;
 };

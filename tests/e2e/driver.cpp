@@ -68,7 +68,7 @@ enum class Debugger { None, TakesOver, Declines };
 
 struct Expect {
   BoxKind Kind;
-  int Button;                 // pressed once the box has been checked
+  int Button;  // pressed once the box has been checked
   // The report's message line; none for the launch failure, whose line the
   // driver asks the system for.
   const char* ReportMessage;
@@ -85,7 +85,7 @@ struct Scenario {
   DWORD ExitCode;
   bool GameRuns;
   bool ClipboardGetsArgs;
-  const char* Folder = nullptr;     // the launcher and game lie in this subfolder
+  const char* Folder = nullptr;  // the launcher and game lie in this subfolder
   Debugger JustInTime = Debugger::None;
 };
 
@@ -373,9 +373,8 @@ std::uint64_t FileSize(const std::string& path) {
 // The bytes from offset on of a file that others are still writing.
 std::string ReadFrom(const std::string& path, std::uint64_t offset) {
   std::string bytes;
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                  OPEN_EXISTING, 0, nullptr);
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
@@ -715,9 +714,9 @@ bool SetJustInTimeDebugger(REGSAM view, const std::string& command) {
       ERROR_SUCCESS) {
     return false;
   }
-  const bool set = RegSetValueExA(key, "Debugger", 0, REG_SZ,
-                                  reinterpret_cast<const BYTE*>(command.c_str()),
-                                  static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
+  const bool set =
+      RegSetValueExA(key, "Debugger", 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                     static_cast<DWORD>(command.size() + 1)) == ERROR_SUCCESS;
   RegCloseKey(key);
   return set;
 }
@@ -744,8 +743,7 @@ std::vector<std::uint32_t> BoxStyles(const Scenario& scenario) {
 // Checks the launcher's own calls to the system on this road against the
 // rules Windows holds them to; returns an empty text or every broken rule.
 std::string CheckCalls(const Scenario& scenario, const Paths& paths, const Launched& launched,
-                       const std::string& args, const std::string& game,
-                       const std::string& place) {
+                       const std::string& args, const std::string& game, const std::string& place) {
   const std::vector<TracedCall> calls =
       ReadOwnCalls(ReadFrom(paths.Trace, launched.TraceStart), launched.ProcessId,
                    launched.Range.Base, launched.Range.Size);
@@ -791,8 +789,8 @@ std::string LaunchFailureLine(const std::string& game, const std::string& args,
   for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at))
     text.replace(at, 2, "ra3.exe");
   if (!text.empty()) line += ": " + text;
-  const bool stop = line.back() == '.' || (line.size() >= 2 && line.substr(line.size() - 2) ==
-                                                                    "\xA1\xA3");
+  const bool stop =
+      line.back() == '.' || (line.size() >= 2 && line.substr(line.size() - 2) == "\xA1\xA3");
   std::printf("    the system's reason for this file: error %lu, \"%s\"\n", error,
               Escaped(text).c_str());
   return line + (stop ? "" : ".") + "\r\n";
@@ -885,9 +883,8 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
   if (scenario.JustInTime == Debugger::Declines) {
     // The system offers the failure to the debugger before the report.
     const std::string want = "started for " + std::to_string(launched.ProcessId) + "\n";
-    const std::string saw = ReadWhenComplete(debuggerRecord, [](const std::string& saw) {
-      return !saw.empty() && saw.back() == '\n';
-    });
+    const std::string saw = ReadWhenComplete(
+        debuggerRecord, [](const std::string& saw) { return !saw.empty() && saw.back() == '\n'; });
     std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
     if (saw != want) return "the debugger was not offered the failure first";
   }
@@ -910,8 +907,8 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
     std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
     // The shell hands the game its quoted path, one blank, then WindowArgs,
     // whose own leading blank makes two; and the show command asked for.
-    const std::string want = "\"" + game + "\" " + args + "\n" + place + "\nshow " +
-                             std::to_string(SW_SHOW) + "\n";
+    const std::string want =
+        "\"" + game + "\" " + args + "\n" + place + "\nshow " + std::to_string(SW_SHOW) + "\n";
     if (ran != want) return "game recorded \"" + Escaped(ran) + "\", not \"" + Escaped(want) + "\"";
   } else if (ReadFileBytes(record, &ran)) {
     return "the game ran";

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
   const std::string record = argv[first];
   const DWORD processId = static_cast<DWORD>(std::strtoul(argv[first + 1], nullptr, 10));
   const HANDLE attached = reinterpret_cast<HANDLE>(std::strtoull(argv[first + 2], nullptr, 10));
-  if (decline) return WriteRecord(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
+  if (decline)
+    return WriteRecord(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
   std::string seen = "attach " + std::to_string(processId) + "\n";
   if (!DebugActiveProcess(processId)) {
     seen += "attach failed " + std::to_string(GetLastError()) + "\n";
