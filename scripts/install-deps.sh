@@ -5,6 +5,8 @@
 #   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font
 #   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
 #                           32-bit programs itself, qemu-i386 registered to run them
+#   install-deps.sh release the players' guide's renderer (pandoc), zip and unzip,
+#                           and strip-nondeterminism, which makes the zip reproducible
 # Exits non-zero, naming what is missing, when it cannot provide a group.
 set -euo pipefail
 
@@ -19,6 +21,7 @@ for group in "$@"; do
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
             wine_group=1 wine32_group=1 ;;
+    release) packages+=(pandoc zip unzip strip-nondeterminism) ;;
     *) echo "install-deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
 done

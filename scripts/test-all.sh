@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
 
-bash scripts/install-deps.sh build wine wine32
+bash scripts/install-deps.sh build wine wine32 release
 
 # win64 before win32: the 32-bit suite drives the release exe with its tools.
 for preset in native native32 win64 win32; do

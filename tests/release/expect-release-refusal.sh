@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Shows the release command refusing, in a copy of the tree broken one way,
+# with a message naming what disagrees:
+#   version  CHANGELOG.md's newest entry names another version than CMakeLists.txt
+#   digest   README.zh-CN.md quotes another digest than the exe it would ship
+#   expect-release-refusal.sh <version|digest>
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+field=$1
+scratch=$(mktemp -d /tmp/launcher-release-refusal.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+tree=$scratch/tree
+mkdir -p "$tree"
+(cd "$root" && tar --exclude=./build --exclude=./.git --exclude=./dist -cf - .) | tar -xf - -C "$tree"
+case "$field" in
+  version) sed -i '0,/^## \[[^]]*\]/s//## [9.9.9]/' "$tree/CHANGELOG.md" ;;
+  digest) sed -i -E 's/\b[0-9a-f]{64}\b/'"$(printf '%064d' 0)"'/g' "$tree/README.zh-CN.md" ;;
+  *) echo "expect-release-refusal.sh: no way to break $field" >&2; exit 2 ;;
+esac
+output=$(cd "$tree" && SOURCE_DATE_EPOCH=0 bash scripts/release.sh 2>&1)
+status=$?
+echo "what the release command said:"
+sed 's/^/    /' <<<"$output"
+if [ "$status" -eq 0 ] || [ -e "$tree/dist" ]; then
+  echo "FAIL: the release command ran on a tree whose $field disagrees"
+  exit 1
+fi
+if ! grep -q "refused: $field:" <<<"$output"; then
+  echo "FAIL: the release command refused, but not for $field"
+  exit 1
+fi
+echo "refused, naming $field, as it should"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the release command twice, in copies of the tree at two paths, with
+# the time of this checkout's last commit, and checks what it wrote: the zip
+# with zip-check.sh (the second build must give the same bytes) and
+# dist/SHA256SUMS against the zip and the release exe. Keeps the zip in
+# <out> for the cases that break it by hand.
+#   release-zip.sh <release exe> <out directory>
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+exe=$1 out=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+scratch=$(mktemp -d /tmp/launcher-release-zip.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+for copy in a b; do
+  tree=$scratch/$copy/tree-$copy
+  mkdir -p "$tree"
+  (cd "$root" && tar --exclude=./build --exclude=./.git --exclude=./dist -cf - .) | tar -xf - -C "$tree"
+  echo "== release command in $tree"
+  (cd "$tree" && SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh) || fail "release: the release command failed in $tree"
+done
+
+zips=("$scratch"/a/tree-a/dist/*.zip)
+zip=${zips[0]}
+bash "$root/tests/release/zip-check.sh" "$zip" "$exe" "$root/README.zh-CN.md" \
+  "$scratch/b/tree-b/dist/$(basename "$zip")" || failures=$((failures + 1))
+
+want="$(cd "$(dirname "$zip")" && sha256sum "$(basename "$zip")")
+$(sha256sum "$exe" | cut -d' ' -f1)  launcher.exe"
+if [ "$(cat "$scratch/a/tree-a/dist/SHA256SUMS" 2>/dev/null)" = "$want" ]; then
+  echo "ok: dist/SHA256SUMS gives the zip's and the exe's digests"
+else
+  fail "dist: SHA256SUMS is not the zip's and the exe's digests"
+fi
+echo "zip: $(basename "$zip"), $(stat -c %s "$zip") bytes, sha256 $(sha256sum "$zip" | cut -d' ' -f1)"
+mkdir -p "$out"
+cp "$zip" "$out/"
+exit $((failures > 0))
