@@ -3,7 +3,9 @@
 # under 32-bit Wine beside a stand-in game. On your own display you answer
 # its boxes yourself; without one it runs on a virtual screen, answers them
 # itself, saves a PNG of each box under build/run/shots/ and prints what
-# happened on each road, the failure reports included.
+# happened on each road, the failure reports included (and checks the
+# launcher's calls to the system, as the end-to-end suite does). The
+# pictures under docs/ are these shots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -51,13 +53,17 @@ timeout -k 10 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
     "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
     "C:\\launcher-run\\work" --shots "$(winepath_w "$2")" \
+    --trace "C:\\launcher-run\\trace.txt" \
     --scenario Absent --scenario PresentAndNo --scenario PresentAndYes \
-    --scenario ClipboardHeldElsewhere --scenario GameNotAProgram 2>/dev/null |
+    --scenario ClipboardHeldElsewhere --scenario GameNotAProgram \
+    2>"$WINEPREFIX/drive_c/launcher-run/trace.txt" |
     iconv -f GBK -t UTF-8 -c
   "$WINESERVER" -k || true
 ' bash "$root" "$shots"
 for picture in "$shots"/*.bmp; do
   [ -e "$picture" ] || continue
-  convert "$picture" "${picture%.bmp}.png" && rm "$picture"
+  # Without time stamps or other metadata: the same box gives the same bytes.
+  convert "$picture" -strip -define png:exclude-chunks=date,time "${picture%.bmp}.png" &&
+    rm "$picture"
   echo "saved ${picture%.bmp}.png"
 done

@@ -187,7 +187,8 @@ std::string ClipboardBlockMoveableShared(const std::vector<TracedCall>& calls,
   return "";
 }
 
-std::string BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls, const RoadFacts&) {
+std::string BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls,
+                                       const RoadFacts& road) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].Name != "GlobalAlloc" || !calls[i].Returned || calls[i].Result == 0) continue;
     const std::uint64_t block = calls[i].Result;
@@ -203,12 +204,14 @@ std::string BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls, con
         freed = true;
       }
     }
-    if (!taken && !freed) return "never handed over and never freed: " + calls[i].Line;
+    if (!taken && !freed && road.RanToItsEnd)
+      return "never handed over and never freed: " + calls[i].Line;
   }
   return "";
 }
 
-std::string ClipboardClosedBeforeAnyBox(const std::vector<TracedCall>& calls, const RoadFacts&) {
+std::string ClipboardClosedBeforeAnyBox(const std::vector<TracedCall>& calls,
+                                        const RoadFacts& road) {
   const TracedCall* opened = nullptr;
   for (const TracedCall& call : calls) {
     if (call.Name == "OpenClipboard" && call.Returned && Low32(call.Result) != 0) opened = &call;
@@ -216,7 +219,7 @@ std::string ClipboardClosedBeforeAnyBox(const std::vector<TracedCall>& calls, co
     if (call.Name == "MessageBoxA" && opened != nullptr)
       return "a box while the clipboard is open: " + call.Line;
   }
-  if (opened != nullptr) return "never closed: " + opened->Line;
+  if (opened != nullptr && road.RanToItsEnd) return "never closed: " + opened->Line;
   return "";
 }
 
@@ -231,7 +234,8 @@ std::string BoxStylesExact(const std::vector<TracedCall>& calls, const RoadFacts
     }
     ++box;
   }
-  if (box < road.BoxStyles.size()) return "only " + std::to_string(box) + " box(es) traced";
+  if (box < road.BoxStyles.size() && road.RanToItsEnd)
+    return "only " + std::to_string(box) + " box(es) traced";
   return "";
 }
 
@@ -249,7 +253,8 @@ std::string GameStartedAsAsked(const std::vector<TracedCall>& calls, const RoadF
              call.Line;
     }
   }
-  if (road.StartsGame && started != 1) return std::to_string(started) + " starts of the game";
+  if (road.StartsGame && started == 0 && road.RanToItsEnd) return "no start of the game";
+  if (started > 1) return std::to_string(started) + " starts of the game";
   return "";
 }
 
@@ -276,7 +281,7 @@ std::string CrashDialogOffBeforeSystemFilter(const std::vector<TracedCall>& call
   return "";
 }
 
-std::string FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFacts&) {
+std::string FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   std::vector<std::uint64_t> open;
   for (const TracedCall& call : calls) {
     if (call.Name == "FindFirstFileA" && call.Returned && Low32(call.Result) != 0xFFFFFFFFu)
@@ -290,7 +295,7 @@ std::string FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFa
     }
     if (!found) return "no open search has this handle: " + call.Line;
   }
-  if (!open.empty()) return "search " + Hex(open.front()) + " is never closed";
+  if (!open.empty() && road.RanToItsEnd) return "search " + Hex(open.front()) + " is never closed";
   return "";
 }
 

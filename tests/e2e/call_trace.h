@@ -39,6 +39,10 @@ struct RoadFacts {
   bool StartsGame = false;               // the player answered Yes
   std::vector<std::uint32_t> BoxStyles;  // every box's style, in order
   std::string GameFile, GameParameters, GameDirectory;
+  // Whether the launcher went the whole road. A run ended early (the driver
+  // stops one that shows a wrong box) leaves calls out: what it never did
+  // then counts for nothing, what it did still does.
+  bool RanToItsEnd = true;
 };
 
 // Every rule the calls break, as "<rule>: <what the trace shows> (<why it

@@ -350,7 +350,8 @@ bool SetRelayedFunctions() {
 
 // The driver's environment with Wine's relay channel on, each line led by
 // its process id. Wine writes the trace to the standard error that the
-// launcher inherits from the driver, which run.sh sends to the trace file.
+// launcher inherits from the driver, which the caller sends to the --trace
+// file.
 std::string TracingEnvironment() {
   std::string block;
   char* const strings = GetEnvironmentStringsA();
@@ -743,7 +744,8 @@ std::vector<std::uint32_t> BoxStyles(const Scenario& scenario) {
 // Checks the launcher's own calls to the system on this road against the
 // rules Windows holds them to; returns an empty text or every broken rule.
 std::string CheckCalls(const Scenario& scenario, const Paths& paths, const Launched& launched,
-                       const std::string& args, const std::string& game, const std::string& place) {
+                       const std::string& args, const std::string& game, const std::string& place,
+                       bool ranToItsEnd) {
   const std::vector<TracedCall> calls =
       ReadOwnCalls(ReadFrom(paths.Trace, launched.TraceStart), launched.ProcessId,
                    launched.Range.Base, launched.Range.Size);
@@ -755,6 +757,7 @@ std::string CheckCalls(const Scenario& scenario, const Paths& paths, const Launc
   road.GameFile = game;
   road.GameParameters = args;
   road.GameDirectory = place + "\\";
+  road.RanToItsEnd = ranToItsEnd;
   const std::vector<std::string> broken = BrokenCallRules(calls, road);
   if (broken.empty()) {
     std::printf("    calls: %u of the launcher's own, every rule kept\n",
@@ -874,11 +877,13 @@ std::string Run(const Scenario& scenario, int number, const Paths& paths, const 
       return "cannot unregister the stand-in debugger";
     }
   }
-  if (!fault.empty()) return fault;
-  if (const std::string broken = CheckCalls(scenario, paths, launched, args, game, place);
-      !broken.empty()) {
-    return broken;
-  }
+  // The calls are checked on a road that failed too, as far as it went: a
+  // slip in them often shows first as a wrong box.
+  const std::string broken = launched.ProcessId == 0 ? ""
+                                                     : CheckCalls(scenario, paths, launched, args,
+                                                                  game, place, fault.empty());
+  if (!fault.empty()) return broken.empty() ? fault : fault + "; " + broken;
+  if (!broken.empty()) return broken;
 
   if (scenario.JustInTime == Debugger::Declines) {
     // The system offers the failure to the debugger before the report.

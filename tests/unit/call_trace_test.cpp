@@ -301,6 +301,25 @@ TEST(BrokenCallRulesTest, ATruncatedPathMatchesItsStart) {
       BrokenCallRules(ReadOwnCalls(trace, kPid, kBase, kSize), FactsOf(RoadKind::Game)).empty());
 }
 
+// A run the driver ended early, here with the clipboard still open and the
+// notice not yet shown: what the launcher never came to do is no fault, what
+// it did is checked still.
+TEST(BrokenCallRulesTest, ARunEndedEarlyIsCheckedAsFarAsItWent) {
+  const std::string cut = kHandOffRoad.substr(0, kHandOffRoad.find(kClose));
+  RoadFacts road = FactsOf(RoadKind::HandOff);
+  road.RanToItsEnd = false;
+  EXPECT_TRUE(BrokenCallRules(ReadOwnCalls(cut, kPid, kBase, kSize), road).empty());
+  std::string nullOwner = cut;
+  nullOwner.replace(nullOwner.find("OpenClipboard(00010050)"), 23, "OpenClipboard(00000000)");
+  const std::vector<std::string> broken =
+      BrokenCallRules(ReadOwnCalls(nullOwner, kPid, kBase, kSize), road);
+  ASSERT_EQ(broken.size(), 1u);
+  EXPECT_EQ(broken[0].substr(0, broken[0].find(':')), "ClipboardOwnedByOwnWindow");
+  road.RanToItsEnd = true;
+  EXPECT_EQ(BrokenCallRules(ReadOwnCalls(cut, kPid, kBase, kSize), road).size(), 2u)
+      << "the clipboard never closed, the notice never shown";
+}
+
 TEST(BrokenCallRulesTest, AnEmptyTraceIsAFault) {
   EXPECT_FALSE(BrokenCallRules({}, FactsOf(RoadKind::HandOff)).empty());
 }
