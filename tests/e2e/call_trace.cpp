@@ -10,32 +10,21 @@ const char kRelayedFunctions[] =
 
 namespace {
 
-// Reads the hexadecimal number at text[*at], moving past it.
-bool ReadHex(const std::string& text, std::size_t* at, std::uint64_t* value) {
-  const std::size_t start = *at;
-  *value = 0;
-  for (; *at < text.size(); ++*at) {
-    const char c = text[*at];
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'a' && c <= 'f') {
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      break;
-    }
-    *value = *value << 4 | digit;
-  }
-  return *at > start;
-}
-
+// The value of one hexadecimal digit, or -1 for another character.
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Reads the hexadecimal number at text[*at], moving past it.
+bool ReadHex(const std::string& text, std::size_t* at, std::uint64_t* value) {
+  const std::size_t start = *at;
+  *value = 0;
+  for (int digit; *at < text.size() && (digit = HexDigit(text[*at])) >= 0; ++*at)
+    *value = *value << 4 | static_cast<unsigned>(digit);
+  return *at > start;
 }
 
 // Reads a text as Wine's debug output quotes it ("...", with \r, \n, \t,

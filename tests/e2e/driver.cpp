@@ -315,17 +315,22 @@ std::string BoxText(HWND box) {
   return text;
 }
 
-bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  const HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+// The file's bytes from offset on. Other processes may still be writing it
+// (a record, the trace): their writes do not keep it from being read.
+bool ReadFileBytes(const std::string& path, std::string* bytes, std::uint64_t offset = 0) {
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[4096];
-  DWORD read = 0;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
   bytes->clear();
-  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-    bytes->append(buffer, read);
+  bool read = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != FALSE;
+  char buffer[65536];
+  DWORD count = 0;
+  while (read && ReadFile(file, buffer, sizeof buffer, &count, nullptr) && count > 0)
+    bytes->append(buffer, count);
   CloseHandle(file);
-  return true;
+  return read;
 }
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
@@ -369,24 +374,6 @@ std::uint64_t FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
   return static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-}
-
-// The bytes from offset on of a file that others are still writing.
-std::string ReadFrom(const std::string& path, std::uint64_t offset) {
-  std::string bytes;
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  LARGE_INTEGER at;
-  at.QuadPart = static_cast<LONGLONG>(offset);
-  if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) {
-    char buffer[65536];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
-      bytes.append(buffer, read);
-  }
-  CloseHandle(file);
-  return bytes;
 }
 
 // Saves what the screen shows of a window as a 24-bit BMP.
@@ -746,9 +733,10 @@ std::vector<std::uint32_t> BoxStyles(const Scenario& scenario) {
 std::string CheckCalls(const Scenario& scenario, const Paths& paths, const Launched& launched,
                        const std::string& args, const std::string& game, const std::string& place,
                        bool ranToItsEnd) {
+  std::string trace;
+  ReadFileBytes(paths.Trace, &trace, launched.TraceStart);  // none read: no calls, a fault
   const std::vector<TracedCall> calls =
-      ReadOwnCalls(ReadFrom(paths.Trace, launched.TraceStart), launched.ProcessId,
-                   launched.Range.Base, launched.Range.Size);
+      ReadOwnCalls(trace, launched.ProcessId, launched.Range.Base, launched.Range.Size);
   RoadFacts road;
   road.ClipboardText = args;
   road.StartsGame = !scenario.Boxes.empty() && scenario.Boxes.front().Kind == BoxKind::Question &&
