@@ -184,8 +184,8 @@ void RunLauncher() {
     return;
   }
 
-  const std::intptr_t started =
-      OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes, launcherDir.Bytes, kShowNormal);
+  const std::intptr_t started = OsShellExecute(kLaunchVerb, gamePath.Bytes, windowArgs.Bytes,
+                                               launcherDir.Bytes, kShowCommandShow);
   if (started <= 32) {
     char reason[256];
     const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason);

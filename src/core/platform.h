@@ -24,7 +24,7 @@ constexpr std::uint32_t kStyleNotice = 0x40040;    // MB_ICONINFORMATION | MB_TO
 constexpr std::uint32_t kStyleFailure = 0x2010;    // MB_OK | MB_ICONERROR | MB_TASKMODAL
 constexpr int kAnswerYes = 6;                      // IDYES
 
-constexpr int kShowNormal = 5;                           // SW_SHOW
+constexpr int kShowCommandShow = 5;  // SW_SHOW: shown and activated at its own size and place
 constexpr std::uint32_t kMemoryMoveableShared = 0x2002;  // GMEM_MOVEABLE | GMEM_DDESHARE
 constexpr std::uint32_t kClipboardText = 1;              // CF_TEXT
 constexpr std::uint32_t kAttributeDirectory = 0x10;      // FILE_ATTRIBUTE_DIRECTORY

@@ -1,0 +1,48 @@
+// The clipboard around one run of the launcher: a sentinel of three formats
+// put there before it, another program's hold on it during it, every format
+// read back after it, and the two verdicts on what the run left there (a
+// hand-off of WindowArgs, or the sentinel untouched).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Waits in short slices, dispatching this thread's messages meanwhile, so a
+// clipboard owner window of ours never stalls another program.
+void Pump(DWORD milliseconds);
+
+// Puts the sentinel's three formats on the clipboard: a text, a different
+// wide text and a format of the suite's own, so that a hand-off that does not
+// empty the clipboard first leaves something behind.
+bool SetSentinel();
+
+// Opens the clipboard with a window of the driver's and keeps it open, as
+// another program would; the window, or none when it could not be opened.
+HWND HoldClipboard();
+// Closes the clipboard HoldClipboard opened and destroys its window.
+void ReleaseClipboard(HWND holder);
+
+// Every format on the clipboard, and the texts of the text formats.
+struct Clipboard {
+  bool Opened = false;
+  std::vector<UINT> Formats;
+  std::string Text, OemText;  // CF_TEXT, CF_OEMTEXT
+  std::wstring WideText;      // CF_UNICODETEXT
+
+  bool Has(UINT format) const;
+};
+
+Clipboard ReadClipboard();
+
+// The formats by name and the texts, for the suite's output.
+std::string Describe(const Clipboard& clipboard);
+
+// After a hand-off the clipboard holds the launcher's text and nothing else:
+// CF_TEXT, and only the forms the system makes of it. Returns an empty text
+// or what is wrong.
+std::string CheckHandedOff(const Clipboard& clipboard, const std::string& args);
+
+// A run that hands nothing off leaves the sentinel as it was.
+std::string CheckUntouched(const Clipboard& clipboard);

@@ -1,0 +1,96 @@
+#include "scenarios.h"
+
+#include <string>
+
+namespace {
+
+// GBK D5 5C: a file name whose second byte is the separator's byte.
+const char kTrailByteName[] = "\xD5\x5C.exe";
+// "启动器" with D5 5C and a capital extension: the report must name it so.
+const char kChineseCapitalName[] = "\xC6\xF4\xB6\xAF\xC6\xF7\xD5\x5C.EXE";
+// "红色警戒" 35 times: 140 characters, 280 bytes in code page 936, so the
+// folder's path takes well over 300 bytes and under 200 characters.
+const std::string kLongChineseFolder = [] {
+  std::string folder;
+  for (int i = 0; i < 35; ++i) folder += "\xBA\xEC\xC9\xAB\xBE\xAF\xBD\xE4";
+  return folder;
+}();
+
+const Expect kAnswerYes{BoxKind::Question, IDYES, nullptr};
+const Expect kAnswerNo{BoxKind::Question, IDNO, nullptr};
+const Expect kNoticeOk{BoxKind::Notice, IDOK, nullptr};
+const Expect kReportOnClipboard{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"};
+const Expect kReportOnLaunch{BoxKind::Report, IDOK, nullptr};
+
+}  // namespace
+
+// Each row: name, road in words; what lies beside the launcher, the
+// launcher's file name, started from another directory, clipboard held by the
+// driver; the boxes in order, exit code, game runs, clipboard gets
+// WindowArgs; then, where a row needs them, the subfolder and the debugger.
+// clang-format off
+const std::vector<Scenario> kScenarios = {
+    {"Absent", "no game beside the launcher: clipboard, then the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
+    {"PresentAndYes", "game beside the launcher, answer Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false},
+    {"PresentAndNo", "game beside the launcher, answer No: clipboard, then the notice",
+     Game::Program, "launcher.exe", false, false, {kAnswerNo, kNoticeOk}, 0, false, true},
+    {"DirectoryNamedRa3Exe", "a directory named ra3.exe is no game: clipboard, then the notice",
+     Game::Directory, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
+    {"StartedFromElsewhere", "started from another directory: the game beside the launcher starts there",
+     Game::Program, "launcher.exe", true, false, {kAnswerYes}, 0, true, false},
+    {"TrailByte5CInOwnName", "launcher named with GBK D5 5C: the game beside it is still found and starts",
+     Game::Program, kTrailByteName, false, false, {kAnswerYes}, 0, true, false},
+    {"ClipboardHeldElsewhere", "another program holds the clipboard: the failure report, exit code 1",
+     Game::Absent, "launcher.exe", false, true, {kReportOnClipboard}, 1, false, false},
+    {"GameNotAProgram", "ra3.exe is not a program, answer Yes: the failure report, exit code 1",
+     Game::NotAProgram, "launcher.exe", false, false, {kAnswerYes, kReportOnLaunch}, 1, false, false},
+    {"LongChineseFolder", "in a folder of over 300 GBK bytes, answer Yes: the game starts there",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     kLongChineseFolder.c_str()},
+    {"ReportNamesTheFileAsOnDisk", "a Chinese name with D5 5C and .EXE: the report names it so",
+     Game::Absent, kChineseCapitalName, false, true, {kReportOnClipboard}, 1, false, false},
+    {"DebuggerTakesOver", "a just-in-time debugger is registered: it ends the run, no box",
+     Game::Absent, "launcher.exe", false, true, {}, kLauncherFailureCode, false, false,
+     nullptr, Debugger::TakesOver},
+    {"DebuggerDeclines", "a just-in-time debugger is registered and declines: the failure report, exit code 1",
+     Game::Absent, "launcher.exe", false, true, {kReportOnClipboard}, 1, false, false,
+     nullptr, Debugger::Declines},
+};
+// clang-format on
+
+const char* BoxName(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::Question:
+      return "question";
+    case BoxKind::Notice:
+      return "notice";
+    case BoxKind::Report:
+      return "report";
+  }
+  return "?";
+}
+
+bool StartsGame(const Scenario& scenario) {
+  return !scenario.Boxes.empty() && scenario.Boxes.front().Kind == BoxKind::Question &&
+         scenario.Boxes.front().Button == IDYES;
+}
+
+std::vector<std::uint32_t> BoxStyles(const Scenario& scenario) {
+  std::vector<std::uint32_t> styles;
+  for (const Expect& expect : scenario.Boxes) {
+    switch (expect.Kind) {
+      case BoxKind::Question:
+        styles.push_back(MB_YESNO | MB_ICONQUESTION | MB_TOPMOST);
+        break;
+      case BoxKind::Notice:
+        styles.push_back(MB_OK | MB_ICONINFORMATION | MB_TOPMOST);
+        break;
+      case BoxKind::Report:
+        styles.push_back(MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        break;
+    }
+  }
+  return styles;
+}

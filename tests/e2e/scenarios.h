@@ -1,0 +1,55 @@
+// The roads a player can take through the launcher, as the end-to-end suite
+// runs them: what each road sets up (the game beside the launcher or not, the
+// launcher's name and folder, another program holding the clipboard, a
+// just-in-time debugger) and what it must meet (each box and the button
+// pressed on it, the exit code, the game's start, the clipboard). The table
+// itself is kScenarios in scenarios.cpp.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+// What lies beside the launcher under the name ra3.exe.
+enum class Game { Absent, Program, Directory, NotAProgram };
+enum class BoxKind { Question, Notice, Report };
+// Who AeDebug names for the run: the prefix's debugger that does not exist,
+// or the stand-in, which takes the failure over or declines it.
+enum class Debugger { None, TakesOver, Declines };
+
+struct Expect {
+  BoxKind Kind;
+  int Button;  // pressed once the box has been checked
+  // The report's message line; none for the launch failure, whose line the
+  // driver asks the system for.
+  const char* ReportMessage;
+};
+
+struct Scenario {
+  const char* Name;
+  const char* Road;  // what a user does and meets, in words
+  Game GameBeside;
+  const char* LauncherName;
+  bool StartElsewhere;  // the launcher's current directory is another one
+  bool HoldClipboard;   // the driver keeps the clipboard open during the run
+  std::vector<Expect> Boxes;
+  DWORD ExitCode;
+  bool GameRuns;
+  bool ClipboardGetsArgs;
+  const char* Folder = nullptr;  // the launcher and game lie in this subfolder
+  Debugger JustInTime = Debugger::None;
+};
+
+extern const std::vector<Scenario> kScenarios;
+
+// The launcher's failure, as the system reports it when a debugger ends it.
+constexpr DWORD kLauncherFailureCode = 0xE04C4E43;
+
+const char* BoxName(BoxKind kind);
+
+// Whether the road starts the game: its first box is the question, answered Yes.
+bool StartsGame(const Scenario& scenario);
+
+// Every box's style on the road, as the launcher must ask for it.
+std::vector<std::uint32_t> BoxStyles(const Scenario& scenario);
