@@ -130,13 +130,24 @@ bool ShowsText(const TracedArg& arg, const std::string& want) {
   return arg.Truncated ? want.compare(0, arg.Text.size(), arg.Text) == 0 : arg.Text == want;
 }
 
-// --- The rules: each returns what breaks it, or an empty text. ---
+// What breaks a rule, as the trace shows it, and why that matters for this
+// way of breaking it; an empty What when the rule holds.
+struct Finding {
+  std::string What;
+  const char* Why = "";
+};
 
-std::string ClipboardOwnedByOwnWindow(const std::vector<TracedCall>& calls, const RoadFacts&) {
+// --- The rules: each returns what breaks it, or an empty finding. ---
+
+Finding ClipboardOwnedByOwnWindow(const std::vector<TracedCall>& calls, const RoadFacts&) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!Is(calls[i], "OpenClipboard", 1)) continue;
     const std::uint32_t owner = Low32(calls[i].Args[0].Value);
-    if (owner == 0) return calls[i].Line;
+    if (owner == 0) {
+      return {"no owner: " + calls[i].Line,
+              "with no owner EmptyClipboard leaves the clipboard ownerless and SetClipboardData "
+              "fails"};
+    }
     bool made = false;  // by the launcher, and not destroyed since
     for (std::size_t j = 0; j < i; ++j) {
       if (calls[j].Name == "CreateWindowExA" && calls[j].Returned &&
@@ -144,19 +155,24 @@ std::string ClipboardOwnedByOwnWindow(const std::vector<TracedCall>& calls, cons
         made = true;
       if (Is(calls[j], "DestroyWindow", 1) && Low32(calls[j].Args[0].Value) == owner) made = false;
     }
-    if (!made)
-      return "owner " + Hex(owner) + " is no live window of the launcher's: " + calls[i].Line;
+    if (!made) {
+      return {"owner " + Hex(owner) + " is no live window of the launcher's: " + calls[i].Line,
+              "the window that opens the clipboard becomes its owner: another program's window, "
+              "the desktop's or a destroyed one makes someone else the owner"};
+    }
     if (!calls[i].Returned || Low32(calls[i].Result) == 0) continue;
     for (std::size_t j = i + 1; j < calls.size() && calls[j].Name != "CloseClipboard"; ++j) {
-      if (Is(calls[j], "DestroyWindow", 1) && Low32(calls[j].Args[0].Value) == owner)
-        return "the owner is destroyed while the clipboard is open: " + calls[j].Line;
+      if (Is(calls[j], "DestroyWindow", 1) && Low32(calls[j].Args[0].Value) == owner) {
+        return {"the owner is destroyed while the clipboard is open: " + calls[j].Line,
+                "the owner must live until CloseClipboard: the rest of the hand-off is left with "
+                "no owner"};
+      }
     }
   }
-  return "";
+  return {};
 }
 
-std::string ClipboardBlockMoveableShared(const std::vector<TracedCall>& calls,
-                                         const RoadFacts& road) {
+Finding ClipboardBlockMoveableShared(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (!Is(calls[i], "SetClipboardData", 2)) continue;
     const std::uint64_t block = calls[i].Args[1].Value;
@@ -165,19 +181,21 @@ std::string ClipboardBlockMoveableShared(const std::vector<TracedCall>& calls,
       if (calls[j].Name == "GlobalAlloc" && calls[j].Returned && calls[j].Result == block)
         allocated = &calls[j];
     }
-    if (allocated == nullptr || allocated->Args.size() < 2)
-      return "the block was not allocated by the launcher: " + calls[i].Line;
+    if (allocated == nullptr || allocated->Args.size() < 2) {
+      return {"the block was not allocated by the launcher: " + calls[i].Line,
+              "the clipboard takes a block the launcher allocated for the text"};
+    }
     if (Low32(allocated->Args[0].Value) != 0x2002 ||
         allocated->Args[1].Value != road.ClipboardText.size() + 1) {
-      return "want GlobalAlloc(00002002," + Hex(road.ClipboardText.size() + 1) + "), got " +
-             allocated->Line;
+      return {"want GlobalAlloc(00002002," + Hex(road.ClipboardText.size() + 1) + "), got " +
+                  allocated->Line,
+              "the clipboard takes a GMEM_MOVEABLE | GMEM_DDESHARE block of the text and its zero"};
     }
   }
-  return "";
+  return {};
 }
 
-std::string BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls,
-                                       const RoadFacts& road) {
+Finding BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].Name != "GlobalAlloc" || !calls[i].Returned || calls[i].Result == 0) continue;
     const std::uint64_t block = calls[i].Result;
@@ -189,88 +207,107 @@ std::string BlockFreedOnlyWhenNotTaken(const std::vector<TracedCall>& calls,
         taken = true;
       }
       if (Is(call, "GlobalFree", 1) && call.Args[0].Value == block) {
-        if (taken) return "freed after the clipboard took it: " + call.Line;
+        if (taken) {
+          return {"freed after the clipboard took it: " + call.Line,
+                  "once SetClipboardData has the block it is the system's, not the launcher's to "
+                  "free"};
+        }
         freed = true;
       }
     }
-    if (!taken && !freed && road.RanToItsEnd)
-      return "never handed over and never freed: " + calls[i].Line;
+    if (!taken && !freed && road.RanToItsEnd) {
+      return {"never handed over and never freed: " + calls[i].Line,
+              "a block the clipboard did not take is still the launcher's to free"};
+    }
   }
-  return "";
+  return {};
 }
 
-std::string ClipboardClosedBeforeAnyBox(const std::vector<TracedCall>& calls,
-                                        const RoadFacts& road) {
+const char kClosedWhy[] = "while the launcher holds the clipboard open no other program can paste";
+
+Finding ClipboardClosedBeforeAnyBox(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   const TracedCall* opened = nullptr;
   for (const TracedCall& call : calls) {
     if (call.Name == "OpenClipboard" && call.Returned && Low32(call.Result) != 0) opened = &call;
     if (call.Name == "CloseClipboard") opened = nullptr;
     if (call.Name == "MessageBoxA" && opened != nullptr)
-      return "a box while the clipboard is open: " + call.Line;
+      return {"a box while the clipboard is open: " + call.Line, kClosedWhy};
   }
-  if (opened != nullptr && road.RanToItsEnd) return "never closed: " + opened->Line;
-  return "";
+  if (opened != nullptr && road.RanToItsEnd) return {"never closed: " + opened->Line, kClosedWhy};
+  return {};
 }
 
-std::string BoxStylesExact(const std::vector<TracedCall>& calls, const RoadFacts& road) {
+Finding BoxStylesExact(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   std::size_t box = 0;
   for (const TracedCall& call : calls) {
     if (call.Name != "MessageBoxA") continue;
-    if (box >= road.BoxStyles.size()) return "a box beyond the road's: " + call.Line;
+    if (box >= road.BoxStyles.size())
+      return {"a box beyond the road's: " + call.Line, "the road shows only its own boxes"};
     if (call.Args.size() < 4 || call.Args[0].Value != 0 ||
         Low32(call.Args[3].Value) != road.BoxStyles[box]) {
-      return "want owner 0 and style " + Hex(road.BoxStyles[box]) + ", got " + call.Line;
+      return {"want owner 0 and style " + Hex(road.BoxStyles[box]) + ", got " + call.Line,
+              "Wine draws a box alike with or without MB_TOPMOST or an owner: only the arguments "
+              "show it"};
     }
     ++box;
   }
-  if (box < road.BoxStyles.size() && road.RanToItsEnd)
-    return "only " + std::to_string(box) + " box(es) traced";
-  return "";
+  if (box < road.BoxStyles.size() && road.RanToItsEnd) {
+    return {"only " + std::to_string(box) + " box(es) traced",
+            "every box the road shows is the launcher's own call, so its style is checked"};
+  }
+  return {};
 }
 
-std::string GameStartedAsAsked(const std::vector<TracedCall>& calls, const RoadFacts& road) {
+Finding GameStartedAsAsked(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   int started = 0;
   for (const TracedCall& call : calls) {
     if (call.Name != "ShellExecuteA") continue;
     ++started;
-    if (!road.StartsGame) return "the game is started on a road without Yes: " + call.Line;
+    if (!road.StartsGame) {
+      return {"the game is started on a road without Yes: " + call.Line,
+              "only the player's Yes starts the game"};
+    }
     if (call.Args.size() < 6 || !ShowsText(call.Args[1], "open") ||
         !ShowsText(call.Args[2], road.GameFile) || !ShowsText(call.Args[3], road.GameParameters) ||
         !ShowsText(call.Args[4], road.GameDirectory) || Low32(call.Args[5].Value) != 5) {
-      return "want \"open\", the game's path, WindowArgs, the launcher's directory and "
-             "SW_SHOW (5), got " +
-             call.Line;
+      return {
+          "want \"open\", the game's path, WindowArgs, the launcher's directory and "
+          "SW_SHOW (5), got " +
+              call.Line,
+          "the game gets the size and its own directory, shown as it asks"};
     }
   }
-  if (road.StartsGame && started == 0 && road.RanToItsEnd) return "no start of the game";
-  if (started > 1) return std::to_string(started) + " starts of the game";
-  return "";
+  if (road.StartsGame && started == 0 && road.RanToItsEnd)
+    return {"no start of the game", "the player's Yes starts the game"};
+  if (started > 1)
+    return {std::to_string(started) + " starts of the game", "the game is started once"};
+  return {};
 }
 
-std::string NoClipboardOnTheGameRoad(const std::vector<TracedCall>& calls, const RoadFacts& road) {
-  if (!road.StartsGame) return "";
+Finding NoClipboardOnTheGameRoad(const std::vector<TracedCall>& calls, const RoadFacts& road) {
+  if (!road.StartsGame) return {};
   for (const TracedCall& call : calls) {
     if (call.Name == "OpenClipboard" || call.Name == "EmptyClipboard" ||
         call.Name == "SetClipboardData" || call.Name == "CloseClipboard" ||
         call.Name == "GlobalAlloc") {
-      return call.Line;
+      return {call.Line, "Yes starts the game and leaves the clipboard alone"};
     }
   }
-  return "";
+  return {};
 }
 
-std::string CrashDialogOffBeforeSystemFilter(const std::vector<TracedCall>& calls,
-                                             const RoadFacts&) {
+Finding CrashDialogOffBeforeSystemFilter(const std::vector<TracedCall>& calls, const RoadFacts&) {
   std::uint32_t mode = 0;  // the launcher cannot count on what it inherits
   for (const TracedCall& call : calls) {
     if (Is(call, "SetErrorMode", 1)) mode = Low32(call.Args[0].Value);
     if (call.Name == "UnhandledExceptionFilter" && (mode & 0x2) == 0)
-      return "error mode " + Hex(mode) + " at " + call.Line;
+      return {"error mode " + Hex(mode) + " at " + call.Line,
+              "else Windows shows its own crash dialog before the launcher's report"};
   }
-  return "";
+  return {};
 }
 
-std::string FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFacts& road) {
+Finding FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFacts& road) {
   std::vector<std::uint64_t> open;
   for (const TracedCall& call : calls) {
     if (call.Name == "FindFirstFileA" && call.Returned && Low32(call.Result) != 0xFFFFFFFFu)
@@ -282,43 +319,34 @@ std::string FindHandlesPaired(const std::vector<TracedCall>& calls, const RoadFa
       open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
       found = true;
     }
-    if (!found) return "no open search has this handle: " + call.Line;
+    if (!found) {
+      return {"no open search has this handle: " + call.Line,
+              "FindClose takes only a search FindFirstFileA opened: a failed search returns "
+              "INVALID_HANDLE_VALUE, which is none"};
+    }
   }
-  if (!open.empty() && road.RanToItsEnd) return "search " + Hex(open.front()) + " is never closed";
-  return "";
+  if (!open.empty() && road.RanToItsEnd) {
+    return {"search " + Hex(open.front()) + " is never closed",
+            "a search FindFirstFileA opened is the launcher's to close with FindClose"};
+  }
+  return {};
 }
 
 struct Rule {
   const char* Name;
-  const char* Why;
-  std::string (*Broken)(const std::vector<TracedCall>&, const RoadFacts&);
+  Finding (*Broken)(const std::vector<TracedCall>&, const RoadFacts&);
 };
 
 const Rule kRules[] = {
-    {"ClipboardOwnedByOwnWindow",
-     "with no owner EmptyClipboard leaves the clipboard ownerless and SetClipboardData fails",
-     ClipboardOwnedByOwnWindow},
-    {"ClipboardBlockMoveableShared",
-     "the clipboard takes a GMEM_MOVEABLE | GMEM_DDESHARE block of the text and its zero",
-     ClipboardBlockMoveableShared},
-    {"BlockFreedOnlyWhenNotTaken",
-     "once SetClipboardData has the block it is the system's; until then it is the launcher's",
-     BlockFreedOnlyWhenNotTaken},
-    {"ClipboardClosedBeforeAnyBox",
-     "while the launcher holds the clipboard open no other program can paste",
-     ClipboardClosedBeforeAnyBox},
-    {"BoxStylesExact",
-     "Wine draws a box alike with or without MB_TOPMOST: only the argument shows it",
-     BoxStylesExact},
-    {"GameStartedAsAsked", "the game is started once, as the player was told", GameStartedAsAsked},
-    {"NoClipboardOnTheGameRoad", "Yes starts the game and leaves the clipboard alone",
-     NoClipboardOnTheGameRoad},
-    {"CrashDialogOffBeforeSystemFilter",
-     "else Windows shows its own crash dialog before the launcher's report",
-     CrashDialogOffBeforeSystemFilter},
-    {"FindHandlesPaired",
-     "FindClose takes only a search FindFirstFileA opened; an open search is closed",
-     FindHandlesPaired},
+    {"ClipboardOwnedByOwnWindow", ClipboardOwnedByOwnWindow},
+    {"ClipboardBlockMoveableShared", ClipboardBlockMoveableShared},
+    {"BlockFreedOnlyWhenNotTaken", BlockFreedOnlyWhenNotTaken},
+    {"ClipboardClosedBeforeAnyBox", ClipboardClosedBeforeAnyBox},
+    {"BoxStylesExact", BoxStylesExact},
+    {"GameStartedAsAsked", GameStartedAsAsked},
+    {"NoClipboardOnTheGameRoad", NoClipboardOnTheGameRoad},
+    {"CrashDialogOffBeforeSystemFilter", CrashDialogOffBeforeSystemFilter},
+    {"FindHandlesPaired", FindHandlesPaired},
 };
 
 }  // namespace
@@ -391,9 +419,9 @@ std::vector<std::string> BrokenCallRules(const std::vector<TracedCall>& calls,
     return broken;
   }
   for (const Rule& rule : kRules) {
-    const std::string what = rule.Broken(calls, road);
-    if (!what.empty())
-      broken.push_back(std::string(rule.Name) + ": " + what + " (" + rule.Why + ")");
+    const Finding finding = rule.Broken(calls, road);
+    if (!finding.What.empty())
+      broken.push_back(std::string(rule.Name) + ": " + finding.What + " (" + finding.Why + ")");
   }
   return broken;
 }

@@ -19,7 +19,13 @@ for copy in a b; do
   mkdir -p "$tree"
   (cd "$root" && tar --exclude=./build --exclude=./.git --exclude=./dist -cf - .) | tar -xf - -C "$tree"
   echo "== release command in $tree"
-  (cd "$tree" && SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh) || fail "release: the release command failed in $tree"
+  log=$scratch/$copy/release.log
+  (cd "$tree" && SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh) 2>&1 | tee "$log"
+  if [ "${PIPESTATUS[0]}" -ne 0 ]; then
+    # The release command's own words: its refusal, or else its last line.
+    reason=$(grep -m 1 -o 'refused: .*' "$log" || tail -n 1 "$log")
+    fail "release: the release command failed in $tree: ${reason:-it said nothing}"
+  fi
 done
 
 zips=("$scratch"/a/tree-a/dist/*.zip)

@@ -124,14 +124,19 @@ const std::string& TraceOf(RoadKind kind) {
   return kReportRoad;
 }
 
-// One slip: the road's trace with one text replaced, and the rules it
-// breaks (none for a change that Windows does not mind).
+// One slip: the road's trace with one text replaced, the rules it breaks
+// (none for a change that Windows does not mind), and words that the first
+// finding's reason must hold: the reason fits this way of breaking the rule.
 struct SlipCase {
   std::string Name;
   RoadKind Road;
   std::string Old, New;
   std::vector<std::string> Rules;
+  std::string Why = "";
 };
+
+// Names the case, not its bytes, in test listings.
+void PrintTo(const SlipCase& c, std::ostream* out) { *out << c.Name; }
 
 const SlipCase kSlipCases[] = {
     {"HandOffAsBuilt", RoadKind::HandOff, "", "", {}},
@@ -141,79 +146,122 @@ const SlipCase kSlipCases[] = {
      RoadKind::HandOff,
      "OpenClipboard(00010050)",
      "OpenClipboard(00000000)",
-     {"ClipboardOwnedByOwnWindow"}},
+     {"ClipboardOwnedByOwnWindow"},
+     "with no owner"},
     {"OwnerNotMadeByTheLauncher",
      RoadKind::HandOff,
      "OpenClipboard(00010050)",
      "OpenClipboard(00010060)",
-     {"ClipboardOwnedByOwnWindow"}},
+     {"ClipboardOwnedByOwnWindow"},
+     "becomes its owner"},
     {"OwnerDestroyedWhileOpen",
      RoadKind::HandOff,
      kClose + kDestroy,
      kDestroy + kClose,
-     {"ClipboardOwnedByOwnWindow"}},
+     {"ClipboardOwnedByOwnWindow"},
+     "must live until CloseClipboard"},
     {"FixedBlock",
      RoadKind::HandOff,
      "GlobalAlloc(00002002,",
      "GlobalAlloc(00000000,",
-     {"ClipboardBlockMoveableShared"}},
+     {"ClipboardBlockMoveableShared"},
+     "GMEM_MOVEABLE | GMEM_DDESHARE"},
     {"BlockWithoutItsZero",
      RoadKind::HandOff,
      "GlobalAlloc(00002002,00000016)",
      "GlobalAlloc(00002002,00000015)",
-     {"ClipboardBlockMoveableShared"}},
+     {"ClipboardBlockMoveableShared"},
+     "the text and its zero"},
     {"BlockFreedAfterHandOff",
      RoadKind::HandOff,
      kSetData,
      kSetData + Line("KERNEL32.GlobalFree(00870008)", "1400010e0", "00000000"),
-     {"BlockFreedOnlyWhenNotTaken"}},
+     {"BlockFreedOnlyWhenNotTaken"},
+     "it is the system's"},
     {"RefusedBlockNotFreed",
      RoadKind::HandOff,
      kSetData,
      Line("user32.SetClipboardData(00000001,00870008)", "1400018da", "00000000"),
-     {"BlockFreedOnlyWhenNotTaken"}},
+     {"BlockFreedOnlyWhenNotTaken"},
+     "did not take is still"},
     // The owner then also goes while the clipboard is open.
     {"ClipboardNeverClosed",
      RoadKind::HandOff,
      kClose,
      "",
-     {"ClipboardOwnedByOwnWindow", "ClipboardClosedBeforeAnyBox"}},
+     {"ClipboardOwnedByOwnWindow", "ClipboardClosedBeforeAnyBox"},
+     "must live until CloseClipboard"},
     {"UnlockAfterCloseIsFine",
      RoadKind::HandOff,
      Line("KERNEL32.GlobalUnlock(00870008)", "1400010d5", "00000000") + kClose,
      kClose + Line("KERNEL32.GlobalUnlock(00870008)", "1400010d5", "00000000"),
      {}},
-    {"NoticeWithoutTopmost", RoadKind::HandOff, "00040040)", "00000040)", {"BoxStylesExact"}},
+    {"NoticeWithoutTopmost",
+     RoadKind::HandOff,
+     "00040040)",
+     "00000040)",
+     {"BoxStylesExact"},
+     "MB_TOPMOST"},
     {"NoticeWithAnOwner",
      RoadKind::HandOff,
      "MessageBoxA(00000000,",
      "MessageBoxA(00010050,",
-     {"BoxStylesExact"}},
+     {"BoxStylesExact"},
+     "or an owner"},
     {"CloseOfAFailedSearch",
      RoadKind::HandOff,
      kFindAbsent,
      kFindAbsent + Line("KERNEL32.FindClose(ffffffffffffffff)", "140001620", "00000000"),
-     {"FindHandlesPaired"}},
-    {"ShownNormal", RoadKind::Game, "00000005)", "00000001)", {"GameStartedAsAsked"}},
-    {"NoVerb", RoadKind::Game, "140002040 \"open\"", "00000000 (null)", {"GameStartedAsAsked"}},
+     {"FindHandlesPaired"},
+     "INVALID_HANDLE_VALUE"},
+    {"ShownNormal",
+     RoadKind::Game,
+     "00000005)",
+     "00000001)",
+     {"GameStartedAsAsked"},
+     "shown as it asks"},
+    {"NoVerb",
+     RoadKind::Game,
+     "140002040 \"open\"",
+     "00000000 (null)",
+     {"GameStartedAsAsked"},
+     "shown as it asks"},
     {"OtherDirectory",
      RoadKind::Game,
      "0021f7d8 \"C:\\\\g\\\\\"",
      "0021f7d8 \"C:\\\\\"",
-     {"GameStartedAsAsked"}},
-    {"GameStartedTwice", RoadKind::Game, kLaunch, kLaunch + kLaunch, {"GameStartedAsAsked"}},
+     {"GameStartedAsAsked"},
+     "its own directory"},
+    {"GameStartedTwice",
+     RoadKind::Game,
+     kLaunch,
+     kLaunch + kLaunch,
+     {"GameStartedAsAsked"},
+     "started once"},
     {"ClipboardOnTheGameRoad",
      RoadKind::Game,
      kLaunch,
      kCreate + kOpen + kClose + kDestroy + kLaunch,
-     {"NoClipboardOnTheGameRoad"}},
-    {"SearchLeftOpen", RoadKind::Game, kFindClose, "", {"FindHandlesPaired"}},
-    {"CrashDialogLeftOn", RoadKind::Report, kErrorModes, "", {"CrashDialogOffBeforeSystemFilter"}},
+     {"NoClipboardOnTheGameRoad"},
+     "leaves the clipboard alone"},
+    {"SearchLeftOpen",
+     RoadKind::Game,
+     kFindClose,
+     "",
+     {"FindHandlesPaired"},
+     "to close with FindClose"},
+    {"CrashDialogLeftOn",
+     RoadKind::Report,
+     kErrorModes,
+     "",
+     {"CrashDialogOffBeforeSystemFilter"},
+     "crash dialog"},
     {"CrashDialogTurnedBackOn",
      RoadKind::Report,
      kErrorModes,
      kErrorModes + Line("KERNEL32.SetErrorMode(00000000)", "140001ce4", "00000002"),
-     {"CrashDialogOffBeforeSystemFilter"}},
+     {"CrashDialogOffBeforeSystemFilter"},
+     "crash dialog"},
 };
 
 class SlipTest : public testing::TestWithParam<SlipCase> {};
@@ -231,6 +279,11 @@ TEST_P(SlipTest, BreaksItsRulesOnly) {
   std::vector<std::string> rules;
   for (const std::string& what : broken) rules.push_back(what.substr(0, what.find(':')));
   EXPECT_EQ(rules, c.Rules);
+  if (!broken.empty()) {
+    const std::string& first = broken.front();
+    const std::string why = first.substr(first.rfind(" (") + 2);
+    EXPECT_NE(why.find(c.Why), std::string::npos) << "the reason given: " << why;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Slips, SlipTest, testing::ValuesIn(kSlipCases), CaseName<SlipCase>);

@@ -296,6 +296,12 @@ const ReportCase kReportCases[] = {
     // "。" on its own.
     {"OnlyAnIdeographicFullStop", "a.exe", 0, 8, "\xA1\xA3",
      "Exception Exception in module a.exe at 00000000.\r\n\xA1\xA3\r\n"},
+    // "、" (A1 A2) and "”" (A1 B1) share the full stop's lead byte but end no
+    // sentence: each gets its full stop.
+    {"IdeographicCommaGetsAFullStop", "a.exe", 0, 8, "x\xA1\xA2",
+     "Exception Exception in module a.exe at 00000000.\r\nx\xA1\xA2.\r\n"},
+    {"ClosingQuoteGetsAFullStop", "a.exe", 0, 8, "x\xA1\xB1",
+     "Exception Exception in module a.exe at 00000000.\r\nx\xA1\xB1.\r\n"},
 };
 
 // Names the case, not its bytes, in test listings.
