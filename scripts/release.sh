@@ -23,7 +23,9 @@ refuse() {
 
 version=$(sed -nE 's/^project\(Launcher VERSION ([0-9]+\.[0-9]+\.[0-9]+)[ )].*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || refuse "version: CMakeLists.txt's project() names no version"
-newest=$(sed -nE 's/^## \[([^]]+)\].*/\1/p' CHANGELOG.md | head -n 1)
+# The newest released entry: an "Unreleased" section above it lists what the
+# next version will bring, not this one.
+newest=$(sed -nE 's/^## \[([^]]+)\].*/\1/p' CHANGELOG.md | { grep -vx Unreleased || true; } | head -n 1)
 [ "$newest" = "$version" ] ||
   refuse "version: CMakeLists.txt says $version, CHANGELOG.md's newest entry ${newest:-is missing}"
 
