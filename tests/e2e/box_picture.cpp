@@ -1,3 +1,4 @@
+// A window's picture: the screen's pixels under it, copied into a DIB.
 #include "box_picture.h"
 
 #include "files.h"

@@ -1,3 +1,4 @@
+// The clipboard around one run, through the driver's own hidden windows.
 #include "clipboard.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Whole files through the Win32 file calls, shared for reading and writing.
 #include "files.h"
 
 #include <windows.h>

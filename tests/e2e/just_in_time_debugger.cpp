@@ -1,3 +1,4 @@
+// AeDebug's Debugger value in both registry views, read and written.
 #include "just_in_time_debugger.h"
 
 #include <windows.h>

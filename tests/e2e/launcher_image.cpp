@@ -1,3 +1,4 @@
+// The launcher's PE headers, read from its file, and its range as loaded.
 #include "launcher_image.h"
 
 // After windows.h, whose types it uses.

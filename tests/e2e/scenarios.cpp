@@ -1,3 +1,4 @@
+// The table of roads, and what each road's boxes must be asked for.
 #include "scenarios.h"
 
 #include <string>
