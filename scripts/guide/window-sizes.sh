@@ -13,12 +13,14 @@ screens="1366x768 1600x900 1920x1080 2560x1440"
 scalings="100 125 150"
 for screen in $screens; do
   for scaling in $scalings; do
-    awk -v screen="$screen" -v scaling="$scaling" 'BEGIN {
+    awk -v screen="$screen" -v scaling="$scaling" '
+    # MulDiv(pixels, 96, dpi): the nearest whole pixel, halves away from zero.
+    function scaled(pixels) { return int((pixels * 96 * 2 + dpi) / (2 * dpi)) }
+    BEGIN {
       split(screen, size, "x")
       dpi = 96 * scaling / 100
-      # Nearest whole pixel, halves away from zero, in whole numbers only.
-      width = int((size[1] * 96 * 2 + dpi) / (2 * dpi))
-      height = int((size[2] * 96 * 2 + dpi) / (2 * dpi))
+      width = scaled(size[1])
+      height = scaled(size[2])
       printf "| %d×%d | %d%% | `-xres %d -yres %d` | `-xres %d -yres %d` |\n",
         size[1], size[2], scaling, width, height - 40, width, height - 48
     }'

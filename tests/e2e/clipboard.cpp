@@ -69,29 +69,28 @@ void Pump(DWORD milliseconds) {
 }
 
 bool SetSentinel() {
-  const HWND owner = MakeWindow();
-  if (!OpenClipboardPatiently(owner)) return false;
+  const HWND owner = OpenClipboardWithOwnWindow();
+  if (owner == nullptr) return false;
   EmptyClipboard();
   const bool set = PutOnClipboard(CF_TEXT, kSentinel.c_str(), kSentinel.size() + 1) &&
                    PutOnClipboard(CF_UNICODETEXT, kWideSentinel.c_str(),
                                   (kWideSentinel.size() + 1) * sizeof(wchar_t)) &&
                    PutOnClipboard(RegisterClipboardFormatA(kOwnFormatName), "sentinel", 9);
-  CloseClipboard();
-  DestroyWindow(owner);
+  CloseClipboardAndWindow(owner);
   return set;
 }
 
-HWND HoldClipboard() {
-  const HWND holder = MakeWindow();
-  if (holder == nullptr) return nullptr;
-  if (OpenClipboardPatiently(holder)) return holder;
-  DestroyWindow(holder);
+HWND OpenClipboardWithOwnWindow() {
+  const HWND owner = MakeWindow();
+  if (owner == nullptr) return nullptr;
+  if (OpenClipboardPatiently(owner)) return owner;
+  DestroyWindow(owner);
   return nullptr;
 }
 
-void ReleaseClipboard(HWND holder) {
+void CloseClipboardAndWindow(HWND owner) {
   CloseClipboard();
-  DestroyWindow(holder);
+  DestroyWindow(owner);
 }
 
 bool Clipboard::Has(UINT format) const {
@@ -103,17 +102,15 @@ bool Clipboard::Has(UINT format) const {
 
 Clipboard ReadClipboard() {
   Clipboard clipboard;
-  const HWND owner = MakeWindow();
-  if (OpenClipboardPatiently(owner)) {
+  if (const HWND owner = OpenClipboardWithOwnWindow()) {
     clipboard.Opened = true;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format))
       clipboard.Formats.push_back(format);
     clipboard.Text = ClipboardString<char>(CF_TEXT);
     clipboard.OemText = ClipboardString<char>(CF_OEMTEXT);
     clipboard.WideText = ClipboardString<wchar_t>(CF_UNICODETEXT);
-    CloseClipboard();
+    CloseClipboardAndWindow(owner);
   }
-  DestroyWindow(owner);
   return clipboard;
 }
 

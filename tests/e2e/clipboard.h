@@ -18,11 +18,14 @@ void Pump(DWORD milliseconds);
 // empty the clipboard first leaves something behind.
 bool SetSentinel();
 
-// Opens the clipboard with a window of the driver's and keeps it open, as
-// another program would; the window, or none when it could not be opened.
-HWND HoldClipboard();
-// Closes the clipboard HoldClipboard opened and destroys its window.
-void ReleaseClipboard(HWND holder);
+// Opens the clipboard with a hidden window of the driver's as its owner,
+// waiting a while for another program to close it: the window, or none when
+// the clipboard could not be opened. Holding it so during a run is what
+// another program that keeps it open does.
+HWND OpenClipboardWithOwnWindow();
+// Closes the clipboard OpenClipboardWithOwnWindow opened and destroys its
+// window.
+void CloseClipboardAndWindow(HWND owner);
 
 // Every format on the clipboard, and the texts of the text formats.
 struct Clipboard {

@@ -249,7 +249,7 @@ std::string WaitForEnd(const PROCESS_INFORMATION& process) {
 std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
   const Scenario& road = run.Road;
   if (!SetSentinel()) return "cannot set the clipboard before the run";
-  const HWND holder = road.HoldClipboard ? HoldClipboard() : nullptr;
+  const HWND holder = road.HoldClipboard ? OpenClipboardWithOwnWindow() : nullptr;
   if (road.HoldClipboard && holder == nullptr) return "cannot hold the clipboard";
 
   STARTUPINFOA startup = {};
@@ -276,7 +276,7 @@ std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (holder != nullptr) ReleaseClipboard(holder);
+  if (holder != nullptr) CloseClipboardAndWindow(holder);
   if (!fault.empty()) return fault;
 
   std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);

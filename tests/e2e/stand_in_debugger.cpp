@@ -13,15 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-bool WriteRecord(const std::string& record, const std::string& seen) {
-  const HANDLE file = CreateFileA(record.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, seen.data(), static_cast<DWORD>(seen.size()), &written, nullptr);
-  CloseHandle(file);
-  return ok && written == seen.size();
-}
+#include "files.h"
 
 int main(int argc, char** argv) {
   const bool decline = argc == 5 && std::string(argv[1]) == "--decline";
@@ -31,7 +23,7 @@ int main(int argc, char** argv) {
   const DWORD processId = static_cast<DWORD>(std::strtoul(argv[first + 1], nullptr, 10));
   const HANDLE attached = reinterpret_cast<HANDLE>(std::strtoull(argv[first + 2], nullptr, 10));
   if (decline)
-    return WriteRecord(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
+    return WriteFileBytes(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
   std::string seen = "attach " + std::to_string(processId) + "\n";
   if (!DebugActiveProcess(processId)) {
     seen += "attach failed " + std::to_string(GetLastError()) + "\n";
@@ -83,5 +75,5 @@ int main(int argc, char** argv) {
       ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
     }
   }
-  return WriteRecord(record, seen) ? 0 : 1;
+  return WriteFileBytes(record, seen) ? 0 : 1;
 }
