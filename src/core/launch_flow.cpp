@@ -73,6 +73,32 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
   return text;
 }
 
+std::uint32_t LaunchFailureError(std::intptr_t shellResult) {
+  switch (shellResult) {
+    case 0:                       // out of memory or resources
+    case kShellOutOfMemory:       // SE_ERR_OOM, the same value as the system error
+      return kErrorNotEnoughMemory;
+    case kErrorFileNotFound:
+    case kErrorPathNotFound:
+    case kErrorAccessDenied:
+    case kErrorBadFormat:
+      return static_cast<std::uint32_t>(shellResult);
+    case kShellSharingViolation:
+      return kErrorSharingViolation;
+    case kShellAssociationIncomplete:
+    case kShellNoAssociation:
+      return kErrorNoAssociation;
+    case kShellDdeTimeout:
+    case kShellDdeFailed:
+    case kShellDdeBusy:
+      return kErrorDdeFailed;
+    case kShellDllNotFound:
+      return kErrorDllNotFound;
+    default:
+      return 0;
+  }
+}
+
 FailureMessage FormatLaunchFailure(const char* reason, std::size_t reasonLength) {
   // System texts end with a line break, sometimes after a blank.
   while (reasonLength > 0 &&
@@ -188,7 +214,8 @@ void RunLauncher() {
                                                launcherDir.Bytes, kShowCommandShow);
   if (started <= 32) {
     char reason[256];
-    const std::size_t reasonLength = OsLastErrorText(reason, sizeof reason);
+    const std::uint32_t error = LaunchFailureError(started);
+    const std::size_t reasonLength = error == 0 ? 0 : OsErrorText(error, reason, sizeof reason);
     // Lives until the process ends: the failure handler runs above this frame.
     const FailureMessage message = FormatLaunchFailure(reason, reasonLength);
     OsRaiseFailure(message.Bytes);

@@ -59,6 +59,13 @@ FailureReport FormatFailureReport(const char* moduleName, std::size_t moduleName
                                   std::uint64_t address, unsigned addressDigits,
                                   const char* message, bool (*isLeadByte)(unsigned char));
 
+// The system error whose text says what ShellExecuteA's failure result says:
+// its results 2, 3, 5 and 11 are system errors already, the others are
+// mapped to the error of the same meaning; 0 for a result that names no
+// known cause. The result is the one documented account of the failure
+// (the last error after it is not), so the reason never contradicts it.
+std::uint32_t LaunchFailureError(std::intptr_t shellResult);
+
 // "Cannot run ra3.exe", then ": " and the system's reason when there is one,
 // its line end dropped and its placeholder "%1" filled with the file name.
 FailureMessage FormatLaunchFailure(const char* reason, std::size_t reasonLength);

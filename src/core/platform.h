@@ -29,6 +29,26 @@ constexpr std::uint32_t kMemoryMoveableShared = 0x2002;  // GMEM_MOVEABLE | GMEM
 constexpr std::uint32_t kClipboardText = 1;              // CF_TEXT
 constexpr std::uint32_t kAttributeDirectory = 0x10;      // FILE_ATTRIBUTE_DIRECTORY
 
+// ShellExecuteA's failure results (SE_ERR_*), and the system errors
+// (ERROR_*) that say the same.
+constexpr std::intptr_t kShellOutOfMemory = 8;             // SE_ERR_OOM
+constexpr std::intptr_t kShellSharingViolation = 26;       // SE_ERR_SHARE
+constexpr std::intptr_t kShellAssociationIncomplete = 27;  // SE_ERR_ASSOCINCOMPLETE
+constexpr std::intptr_t kShellDdeTimeout = 28;             // SE_ERR_DDETIMEOUT
+constexpr std::intptr_t kShellDdeFailed = 29;              // SE_ERR_DDEFAIL
+constexpr std::intptr_t kShellDdeBusy = 30;                // SE_ERR_DDEBUSY
+constexpr std::intptr_t kShellNoAssociation = 31;          // SE_ERR_NOASSOC
+constexpr std::intptr_t kShellDllNotFound = 32;            // SE_ERR_DLLNOTFOUND
+constexpr std::uint32_t kErrorFileNotFound = 2;            // ERROR_FILE_NOT_FOUND, SE_ERR_FNF
+constexpr std::uint32_t kErrorPathNotFound = 3;            // ERROR_PATH_NOT_FOUND, SE_ERR_PNF
+constexpr std::uint32_t kErrorAccessDenied = 5;     // ERROR_ACCESS_DENIED, SE_ERR_ACCESSDENIED
+constexpr std::uint32_t kErrorNotEnoughMemory = 8;  // ERROR_NOT_ENOUGH_MEMORY
+constexpr std::uint32_t kErrorBadFormat = 11;       // ERROR_BAD_FORMAT
+constexpr std::uint32_t kErrorSharingViolation = 32;  // ERROR_SHARING_VIOLATION
+constexpr std::uint32_t kErrorNoAssociation = 1155;   // ERROR_NO_ASSOCIATION
+constexpr std::uint32_t kErrorDdeFailed = 1156;       // ERROR_DDE_FAIL
+constexpr std::uint32_t kErrorDllNotFound = 1157;     // ERROR_DLL_NOT_FOUND
+
 // GetSystemMetrics: the value in pixels, 0 when the query fails.
 std::int32_t OsGetSystemMetrics(int index);
 
@@ -51,10 +71,10 @@ int OsMessageBox(const char* text, const char* caption, std::uint32_t style);
 std::intptr_t OsShellExecute(const char* verb, const char* file, const char* parameters,
                              const char* directory, int showCommand);
 
-// The system's text for the last failed call as the system words it, with
-// its placeholders ("%1") and line end; empty when it has none. Returns the
-// length written.
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity);
+// FormatMessageA for a system error code, in the language the system speaks
+// to the user: the text as the system words it, with its placeholders ("%1")
+// and line end; empty when it has none. Returns the length written.
+std::size_t OsErrorText(std::uint32_t error, char* buffer, std::size_t capacity);
 
 // OpenClipboard with a hidden window made for it as owner, never none:
 // returns that window, or none when the clipboard could not be opened.

@@ -37,9 +37,8 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
   return reinterpret_cast<std::intptr_t>(result);
 }
 
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity) {
+std::size_t OsErrorText(std::uint32_t error, char* buffer, std::size_t capacity) {
   if (capacity == 0) return 0;
-  const DWORD error = GetLastError();
   DWORD length = 0;
   // Inserts stay as written: filling them from an argument array could read
   // past it for a text with more of them than expected.

@@ -320,31 +320,33 @@ std::string CheckCalls(const RoadRun& run, const Launched& launched, bool ranToI
   return "calls: " + fault;
 }
 
-// The report's line for a game that cannot be run: what the system says when
-// the driver itself starts the file as the launcher does, in the language it
+// The report's line for a game that cannot be run, worked out the
+// documented way: start the file as the launcher does, and take the reason
+// from what ShellExecuteA returns, which for a file that is not a program is
+// ERROR_BAD_FORMAT; ask the system for that error's text in the language it
 // speaks to the player (language 0), with the file's name for its "%1", the
 // line end dropped, and a full stop unless it ends with one ("." or "。").
+// Returns an empty line when the system returns anything else.
 std::string LaunchFailureLine(const std::string& game, const std::string& args,
                               const std::string& place) {
-  std::string line = "Cannot run ra3.exe";
   const auto started = reinterpret_cast<INT_PTR>(
       ShellExecuteA(nullptr, "open", game.c_str(), args.c_str(), place.c_str(), SW_SHOW));
-  const DWORD error = GetLastError();
+  std::printf("    ShellExecuteA returns %lld for this file\n", static_cast<long long>(started));
+  if (started != ERROR_BAD_FORMAT) return "";
   char reason[512] = {};
   const DWORD length =
-      started > 32 ? 0
-                   : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                    nullptr, error, 0, reason, sizeof reason, nullptr);
+      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                     ERROR_BAD_FORMAT, 0, reason, sizeof reason, nullptr);
   std::string text(reason, length);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
     text.pop_back();
   for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at))
     text.replace(at, 2, "ra3.exe");
+  std::string line = "Cannot run ra3.exe";
   if (!text.empty()) line += ": " + text;
   const bool stop =
       line.back() == '.' || (line.size() >= 2 && line.substr(line.size() - 2) == "\xA1\xA3");
-  std::printf("    the system's reason for this file: error %lu, \"%s\"\n", error,
-              Escaped(text).c_str());
+  std::printf("    the system's text for a bad format: \"%s\"\n", Escaped(text).c_str());
   return line + (stop ? "" : ".") + "\r\n";
 }
 
@@ -479,8 +481,10 @@ std::string Run(const Scenario& scenario, int number, const Suite& suite,
   }
   // The launch failure's line is the system's own reason for this file, in
   // the player's language, as the system gives it to whoever starts it so.
-  if (scenario.GameBeside == Game::NotAProgram)
+  if (scenario.GameBeside == Game::NotAProgram) {
     run.LaunchFailure = LaunchFailureLine(run.Game, suite.Args, run.Place);
+    if (run.LaunchFailure.empty()) return "ShellExecuteA does not call this file a bad format";
+  }
   Launched launched;
   const std::string fault = StartAndAnswer(run, &launched);
   reports->insert(reports->end(), launched.Reports.begin(), launched.Reports.end());

@@ -18,7 +18,6 @@ expected_imports="KERNEL32.dll ExitProcess
 KERNEL32.dll FindClose
 KERNEL32.dll FindFirstFileA
 KERNEL32.dll FormatMessageA
-KERNEL32.dll GetLastError
 KERNEL32.dll GetModuleFileNameA
 KERNEL32.dll GlobalAlloc
 KERNEL32.dll GlobalFree

@@ -97,9 +97,10 @@ std::intptr_t OsShellExecute(const char* verb, const char* file, const char* par
   return fake.ShellExecuteResult;
 }
 
-std::size_t OsLastErrorText(char* buffer, std::size_t capacity) {
-  Record("LastErrorText");
-  return CopyCut(fake.LastErrorText, buffer, capacity);
+std::size_t OsErrorText(std::uint32_t error, char* buffer, std::size_t capacity) {
+  Record("ErrorText", {}, {}, {}, error);
+  const auto text = fake.ErrorTexts.find(error);
+  return CopyCut(text == fake.ErrorTexts.end() ? std::string() : text->second, buffer, capacity);
 }
 
 OsWindow OsOpenClipboard() {

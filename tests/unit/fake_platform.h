@@ -40,7 +40,7 @@ struct FakePlatform {
   std::uint32_t GameAttributes = 0x20;  // FILE_ATTRIBUTE_ARCHIVE
   std::vector<int> BoxAnswers;          // one per box, in order; 1 (IDOK) once used up
   std::intptr_t ShellExecuteResult = 42;
-  std::string LastErrorText;
+  std::map<std::uint32_t, std::string> ErrorTexts;  // by system error code
   bool OpenClipboardFails = false;
   bool GlobalAllocFails = false;
   bool GlobalLockFails = false;

@@ -38,7 +38,7 @@ Call Launch(const std::string& file = kGame, const std::string& dir = kDir) {
 Call Op(const char* op, std::uint64_t value = 0) { return {op, "", "", "", value}; }
 Call Alloc() { return Op("GlobalAlloc", (0x2002ull << 32) | (kArgs.size() + 1)); }
 Call OnBlock(const char* op) { return Op(op, 1); }  // the call names the block it was given
-Call LastError() { return Op("LastErrorText"); }
+Call ErrorText(std::uint32_t error) { return Op("ErrorText", error); }
 Call Raise(const std::string& message) { return {"RaiseFailure", message, "", "", 0}; }
 
 std::vector<Call> Sizing() { return {Metric(0), Metric(1), Metric(17), Metric(4)}; }
@@ -162,22 +162,38 @@ const Road kRoads[] = {
                        Op("SetClipboardData", 1), OnBlock("GlobalUnlock"), OnBlock("GlobalFree"),
                        Op("CloseClipboard", 1), Raise("Cannot set clipboard data")}),
      "Cannot set clipboard data", false},
-    {"GameThatCannotRunIsReportedWithTheReason",
+    // The reason comes from what ShellExecuteA returned, never from the
+    // last error, which the fake does not even have.
+    {"GameThatCannotRunIsReportedWithTheReasonItsResultGives",
      [] {
        GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 11;
-       fake.LastErrorText = "%1 is not a valid Win32 application.\r\n";
+       fake.ErrorTexts[11] = "An attempt was made to load a program with an incorrect format.\r\n";
      },
-     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
-                       Raise("Cannot run ra3.exe: ra3.exe is not a valid Win32 application.")}),
-     "Cannot run ra3.exe: ra3.exe is not a valid Win32 application.", false},
-    {"GameThatCannotRunWithoutReason",
+     Then(Locating(), {Question(), Launch(kGame, kDir), ErrorText(11),
+                       Raise("Cannot run ra3.exe: An attempt was made to load a program with an "
+                             "incorrect format.")}),
+     "Cannot run ra3.exe: An attempt was made to load a program with an incorrect format.", false},
+    {"ResultMappedToTheSystemErrorOfTheSameMeaning",
+     [] {
+       GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 31;
+       fake.ErrorTexts[1155] = "No application is associated with the specified file.\r\n";
+     },
+     Then(Locating(), {Question(), Launch(kGame, kDir), ErrorText(1155),
+                       Raise("Cannot run ra3.exe: No application is associated with the "
+                             "specified file.")}),
+     "Cannot run ra3.exe: No application is associated with the specified file.", false},
+    {"ResultWithoutAKnownCauseAsksForNoText",
+     [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 7; },
+     Then(Locating(), {Question(), Launch(kGame, kDir), Raise("Cannot run ra3.exe")}),
+     "Cannot run ra3.exe", false},
+    {"SystemWithoutTextForTheError",
      [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 32; },
-     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
+     Then(Locating(), {Question(), Launch(kGame, kDir), ErrorText(1157),
                        Raise("Cannot run ra3.exe")}),
      "Cannot run ra3.exe", false},
-    {"ShellResultZeroIsAFailure",
+    {"ShellResultZeroIsAFailureForWantOfMemory",
      [] { GameThere(); fake.BoxAnswers = {6}; fake.ShellExecuteResult = 0; },
-     Then(Locating(), {Question(), Launch(kGame, kDir), LastError(),
+     Then(Locating(), {Question(), Launch(kGame, kDir), ErrorText(8),
                        Raise("Cannot run ra3.exe")}),
      "Cannot run ra3.exe", false},
     {"ShellResultAbove32IsAStart",
@@ -350,6 +366,46 @@ TEST_P(LaunchFailureTest, Message) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LaunchFailureTest, testing::ValuesIn(kLaunchFailureCases),
                          CaseName<LaunchFailureCase>);
+
+struct ShellResultCase {
+  const char* Name;
+  std::intptr_t Result;  // what ShellExecuteA returned
+  std::uint32_t Error;   // the system error asked for the reason; 0 for none
+};
+
+void PrintTo(const ShellResultCase& c, std::ostream* out) { *out << c.Name; }
+
+const ShellResultCase kShellResultCases[] = {
+    {"ZeroIsOutOfMemoryOrResources", 0, 8},
+    {"FileNotFound", 2, 2},
+    {"PathNotFound", 3, 3},
+    {"AccessDenied", 5, 5},
+    {"OutOfMemory", 8, 8},
+    {"BadFormat", 11, 11},
+    {"SharingViolation", 26, 32},
+    {"AssociationIncomplete", 27, 1155},
+    {"DdeTimeout", 28, 1156},
+    {"DdeFailed", 29, 1156},
+    {"DdeBusy", 30, 1156},
+    {"NoAssociation", 31, 1155},
+    {"DllNotFound", 32, 1157},
+    // Values ShellExecuteA is not documented to return name no cause.
+    {"One", 1, 0},
+    {"Four", 4, 0},
+    {"Six", 6, 0},
+    {"TwentyFive", 25, 0},
+    {"Negative", -1, 0},
+};
+
+class ShellResultTest : public testing::TestWithParam<ShellResultCase> {};
+
+TEST_P(ShellResultTest, SystemErrorOfTheSameMeaning) {
+  const ShellResultCase& c = GetParam();
+  EXPECT_EQ(LaunchFailureError(c.Result), c.Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellResultTest, testing::ValuesIn(kShellResultCases),
+                         CaseName<ShellResultCase>);
 
 TEST(ReportTest, SystemFailureNamesItsCode) {
   const FailureMessage message = FormatSystemFailure(0xC0000005u);
