@@ -5,13 +5,16 @@
 #   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font
 #   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
 #                           32-bit programs itself, qemu-i386 registered to run them
+#   install-deps.sh wine10  a Debian 13 root with today's Wine (10) in both word sizes,
+#                           made once by scripts/debian13-root.sh, and qemu-i386 as
+#                           for wine32 where this kernel needs it
 #   install-deps.sh release the players' guide's renderer (pandoc), zip and unzip,
 #                           and strip-nondeterminism, which makes the zip reproducible
 # Exits non-zero, naming what is missing, when it cannot provide a group.
 set -euo pipefail
 
 packages=()
-wine_group=0 wine32_group=0
+wine_group=0 wine32_group=0 wine10_group=0
 for group in "$@"; do
   case "$group" in
     build) packages+=(g++ g++-multilib cmake ninja-build libgtest-dev
@@ -21,6 +24,8 @@ for group in "$@"; do
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
             wine_group=1 wine32_group=1 ;;
+    wine10) packages+=(debootstrap binutils)
+            wine32_group=1 wine10_group=1 ;;
     release) packages+=(pandoc zip unzip strip-nondeterminism) ;;
     *) echo "install-deps.sh: unknown group $group" >&2; exit 2 ;;
   esac
@@ -94,4 +99,8 @@ if [ "$wine32_group" = 1 ] && ! i386_runs; then
       "$binfmt/qemu-i386 ($(head -n 1 "$binfmt/qemu-i386" 2>/dev/null || echo absent))" >&2
     exit 1
   }
+fi
+
+if [ "$wine10_group" = 1 ]; then
+  bash "$(dirname "$0")/debian13-root.sh" ensure || exit 1
 fi

@@ -51,12 +51,25 @@ wine_prefix_setup() {
   started=$(date +%s)
   mkdir -p "$WINEPREFIX"
   rm -f "$WINEPREFIX/.launcher-ready"
-  "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
+  # Bounded: a prefix whose set-up spins (32-bit Wine under a slow emulator)
+  # fails the suite instead of holding it.
+  timeout 600 "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
   launcher_settings >"$reg"
   "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
   "$WINESERVER" -w
   touch "$WINEPREFIX/.launcher-ready"
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"
+}
+
+# Sets the dpi that winecfg's screen resolution sets. Wine reads it when its
+# server and desktop start: both are ended here, so the processes started
+# after it get the new dpi.
+wine_set_dpi() {
+  local reg="$WINEPREFIX/dpi.reg"
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$1" >"$reg"
+  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
+  "$WINESERVER" -k
+  "$WINESERVER" -w
 }
 
 # Unix path to Windows path inside the prefix.

@@ -14,9 +14,8 @@ LONG WINAPI HandleEscapedFailure(EXCEPTION_POINTERS* failure) {
   // The system's filter calls the process's filter, which is this one: take
   // it out first so that the call below does not come back here.
   SetUnhandledExceptionFilter(nullptr);
-  // When no debugger takes the failure, the system's filter must not show a
-  // crash dialog of its own: the report below is the one the user sees.
-  SetErrorMode(SetErrorMode(SEM_NOGPFAULTERRORBOX) | SEM_NOGPFAULTERRORBOX);
+  // The error mode stays as the process has it: with SEM_NOGPFAULTERRORBOX
+  // the system's filter would offer no just-in-time debugger the failure.
   if (UnhandledExceptionFilter(failure) == EXCEPTION_CONTINUE_SEARCH) {
     return EXCEPTION_CONTINUE_SEARCH;
   }

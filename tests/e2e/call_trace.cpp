@@ -296,13 +296,16 @@ Finding NoClipboardOnTheGameRoad(const std::vector<TracedCall>& calls, const Roa
   return {};
 }
 
-Finding CrashDialogOffBeforeSystemFilter(const std::vector<TracedCall>& calls, const RoadFacts&) {
-  std::uint32_t mode = 0;  // the launcher cannot count on what it inherits
+Finding DebuggerOfferedTheFailureFirst(const std::vector<TracedCall>& calls, const RoadFacts&) {
+  bool offered = false;
   for (const TracedCall& call : calls) {
-    if (Is(call, "SetErrorMode", 1)) mode = Low32(call.Args[0].Value);
-    if (call.Name == "UnhandledExceptionFilter" && (mode & 0x2) == 0)
-      return {"error mode " + Hex(mode) + " at " + call.Line,
-              "else Windows shows its own crash dialog before the launcher's report"};
+    if (Is(call, "SetErrorMode", 1) && (Low32(call.Args[0].Value) & 0x2) != 0 && !offered)
+      return {"SEM_NOGPFAULTERRORBOX set before the system's filter: " + call.Line,
+              "with it the system's filter offers no just-in-time debugger the failure"};
+    if (call.Name == "UnhandledExceptionFilter") offered = true;
+    if (Is(call, "MessageBoxA", 4) && Low32(call.Args[3].Value) == 0x2010 && !offered)
+      return {"the report before the system's filter: " + call.Line,
+              "a debugger is offered the failure before the report"};
   }
   return {};
 }
@@ -345,7 +348,7 @@ const Rule kRules[] = {
     {"BoxStylesExact", BoxStylesExact},
     {"GameStartedAsAsked", GameStartedAsAsked},
     {"NoClipboardOnTheGameRoad", NoClipboardOnTheGameRoad},
-    {"CrashDialogOffBeforeSystemFilter", CrashDialogOffBeforeSystemFilter},
+    {"DebuggerOfferedTheFailureFirst", DebuggerOfferedTheFailureFirst},
     {"FindHandlesPaired", FindHandlesPaired},
 };
 

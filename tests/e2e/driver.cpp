@@ -15,7 +15,7 @@
 //
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
 //          --trace <file> [--shots <directory>] [--screen <width>x<height>]
-//          [--scenario <name>]...
+//          [--dpi <dots per inch>] [--scenario <name>]...
 //   driver --show-clipboard
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -51,11 +51,21 @@ struct Paths {
   std::string Trace;  // where Wine writes the relay trace of the launcher's calls
 };
 
-// What every road shares: the tools' paths, the launcher's headers and the
-// WindowArgs this screen gives.
+// The screen as a program with DPI awareness reads it, in real pixels, and
+// the width a program without it must read at the prefix's dpi.
+struct Screen {
+  int Dpi = 96;
+  int PhysicalWidth = 0, PhysicalHeight = 0;
+  int ScaledWidth = 0;  // physical width × 96 / dpi, rounded
+};
+
+// What every road shares: the tools' paths, the launcher's headers, the
+// screen and the WindowArgs this screen gives a program without DPI
+// awareness.
 struct Suite {
   Paths Tools;
   LauncherImage Image;
+  Screen Display;
   std::string Args;
 };
 
@@ -87,7 +97,38 @@ struct Launched {
   ImageRange Range;
   std::uint64_t TraceStart = 0;
   std::vector<Report> Reports;
+  // Where it gave the window size: the notice's text, the game's record.
+  std::string NoticeText, GameRecord;
 };
+
+// The screen in real pixels, read on this thread made per-monitor DPI aware
+// for the reading only; the driver itself is not DPI aware.
+Screen ReadScreen(int dpi) {
+  Screen screen;
+  screen.Dpi = dpi;
+  const DPI_AWARENESS_CONTEXT before =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  screen.PhysicalWidth = GetSystemMetrics(SM_CXSCREEN);
+  screen.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (before != nullptr) SetThreadDpiAwarenessContext(before);
+  screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, dpi);
+  return screen;
+}
+
+// Checks that this screen is scaled as the dpi says for a program without
+// DPI awareness, which is what the driver is: at 96 dpi not at all.
+std::string CheckScaling(const Screen& screen) {
+  const int unaware = GetSystemMetrics(SM_CXSCREEN);
+  if (unaware != screen.ScaledWidth) {
+    return "a program without DPI awareness reads " + std::to_string(unaware) + " wide, not " +
+           std::to_string(screen.ScaledWidth) + " (" + std::to_string(screen.PhysicalWidth) +
+           " x 96 / " + std::to_string(screen.Dpi) + ")";
+  }
+  if (screen.Dpi != 96 && unaware == screen.PhysicalWidth) {
+    return "the screen is not scaled at " + std::to_string(screen.Dpi) + " dpi";
+  }
+  return "";
+}
 
 std::string WindowArgsForThisScreen() {
   char text[64];
@@ -157,6 +198,7 @@ std::string CheckBox(HWND box, const Expect& expect, const RoadRun& run, Launche
       wantText = kExpectedQuestionText;
       break;
     case BoxKind::Notice:
+      launched->NoticeText = text;
       wantCaption = "ok";
       wantText = kExpectedNoticeHead + run.Shared.Args + kExpectedNoticeTail;
       break;
@@ -429,18 +471,42 @@ std::string CheckDebuggerRecord(const RoadRun& run, const Launched& launched) {
 // What the stand-in game recorded, where the road starts it: its command
 // line, working directory and show command; elsewhere, that it never ran.
 // Returns an empty text or the fault.
-std::string CheckGameRecord(const RoadRun& run) {
+std::string CheckGameRecord(const RoadRun& run, Launched* launched) {
   std::string ran;
   if (!run.Road.GameRuns) return ReadFileBytes(run.GameRecord, &ran) ? "the game ran" : "";
   ran = ReadWhenComplete(run.GameRecord, [](const std::string& lines) {
     return std::count(lines.begin(), lines.end(), '\n') == 3;  // every line is there
   });
+  launched->GameRecord = ran;
   std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
   // The shell hands the game its quoted path, one blank, then WindowArgs,
   // whose own leading blank makes two; and the show command asked for.
   const std::string want = "\"" + run.Game + "\" " + run.Shared.Args + "\n" + run.Place +
                            "\nshow " + std::to_string(SW_SHOW) + "\n";
   if (ran != want) return "game recorded \"" + Escaped(ran) + "\", not \"" + Escaped(want) + "\"";
+  return "";
+}
+
+// On a scaled screen, checks the width the launcher gave (in its notice, or
+// on the game's command line): the physical width × 96 / dpi, rounded, which
+// is what the game reads, and not the physical width. Returns an empty text
+// or the width it gave.
+std::string CheckScaledWidth(const Screen& screen, const Launched& launched) {
+  const std::string& gave = launched.GameRecord.empty() ? launched.NoticeText : launched.GameRecord;
+  const std::size_t at = gave.find(" -xres ");
+  if (at == std::string::npos) return "the launcher gave no width";
+  const long width = std::strtol(gave.c_str() + at + 7, nullptr, 10);
+  const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
+                             std::to_string(screen.PhysicalWidth) + " x 96 / " +
+                             std::to_string(screen.Dpi) + ", rounded)";
+  if (width == screen.PhysicalWidth) {
+    return "the launcher's width is " + std::to_string(width) +
+           ", the physical width, not the scaled " + scaled;
+  }
+  if (width != screen.ScaledWidth) {
+    return "the launcher's width is " + std::to_string(width) + ", not " + scaled;
+  }
+  std::printf("    width %ld: %s\n", width, scaled.c_str());
   return "";
 }
 
@@ -494,12 +560,16 @@ std::string Run(const Scenario& scenario, int number, const Suite& suite,
   // slip in them often shows first as a wrong box.
   const std::string broken =
       launched.ProcessId == 0 ? "" : CheckCalls(run, launched, fault.empty());
-  if (!fault.empty()) return broken.empty() ? fault : fault + "; " + broken;
-  if (!broken.empty()) return broken;
-
-  if (const std::string debugger = CheckDebuggerRecord(run, launched); !debugger.empty())
-    return debugger;
-  return CheckGameRecord(run);
+  std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
+  if (found.empty()) found = CheckDebuggerRecord(run, launched);
+  if (found.empty()) found = CheckGameRecord(run, &launched);
+  // A scaled road names the width first: a launcher that reads real pixels
+  // breaks every text that holds it.
+  if (scenario.Scaled) {
+    const std::string width = CheckScaledWidth(suite.Display, launched);
+    if (!width.empty()) found = found.empty() ? width : width + "; " + found;
+  }
+  return found;
 }
 
 }  // namespace
@@ -521,11 +591,13 @@ int main(int argc, char** argv) {
   Paths& paths = suite.Tools;
   std::vector<std::string> only;
   std::string screen;
+  int dpi = 96;
   for (int i = 5; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--shots") paths.Shots = argv[i + 1];
     if (option == "--trace") paths.Trace = argv[i + 1];
     if (option == "--screen") screen = argv[i + 1];
+    if (option == "--dpi") dpi = std::atoi(argv[i + 1]);
     if (option == "--scenario") only.push_back(argv[i + 1]);
   }
   for (const std::string& name : only) {
@@ -555,15 +627,26 @@ int main(int argc, char** argv) {
               image.ThirtyTwoBit ? "32-bit (PE32)" : "64-bit (PE32+)",
               static_cast<unsigned long long>(image.Preferred.Base),
               static_cast<unsigned long long>(image.Preferred.Base + image.Preferred.Size));
-  const std::string thisScreen = std::to_string(GetSystemMetrics(SM_CXSCREEN)) + "x" +
-                                 std::to_string(GetSystemMetrics(SM_CYSCREEN));
-  if (!screen.empty() && screen != thisScreen) {
-    std::printf("FAIL the screen is %s, not %s\n", thisScreen.c_str(), screen.c_str());
+  if (dpi < 96) {
+    std::printf("FAIL --dpi %d: the dpi is 96 or more\n", dpi);
+    return 1;
+  }
+  suite.Display = ReadScreen(dpi);
+  const std::string physical = std::to_string(suite.Display.PhysicalWidth) + "x" +
+                               std::to_string(suite.Display.PhysicalHeight);
+  if (!screen.empty() && screen != physical) {
+    std::printf("FAIL the screen is %s, not %s\n", physical.c_str(), screen.c_str());
     return 1;
   }
   suite.Args = WindowArgsForThisScreen();
-  std::printf("code page %u, screen %s, WindowArgs for this screen \"%s\"\n", GetACP(),
-              thisScreen.c_str(), suite.Args.c_str());
+  std::printf("code page %u, screen %s at %d dpi, %dx%d to a program without DPI awareness, "
+              "WindowArgs for it \"%s\"\n",
+              GetACP(), physical.c_str(), dpi, GetSystemMetrics(SM_CXSCREEN),
+              GetSystemMetrics(SM_CYSCREEN), suite.Args.c_str());
+  if (const std::string scaling = CheckScaling(suite.Display); !scaling.empty()) {
+    std::printf("FAIL ScreenScaledAsTheDpiSays: %s\n", scaling.c_str());
+    return 1;
+  }
   int passed = 0, failed = 0, number = 0;
   // Where each road's report said the flow gave up.
   std::vector<Report> reports;
@@ -572,6 +655,15 @@ int main(int argc, char** argv) {
     bool wanted = only.empty();
     for (const std::string& name : only) wanted = wanted || name == scenario.Name;
     if (!wanted) continue;
+    if (scenario.Scaled != (dpi > 96)) {
+      // Asked for by name, a road that does not fit this screen fails.
+      if (!only.empty()) {
+        ++failed;
+        std::printf("FAIL %s: needs a screen %s 96 dpi\n", scenario.Name,
+                    scenario.Scaled ? "above" : "at");
+      }
+      continue;
+    }
     if (scenario.JustInTime == Debugger::TakesOver && image.ThirtyTwoBit) {
       // Under qemu-i386 a debugger's attach ends the 32-bit process.
       std::printf("NOT ON THIS BUILD %s: a debugger is shown on the 64-bit build only\n",

@@ -2,11 +2,29 @@
 # Runs the end-to-end scenarios on the real launcher, the 32-bit release exe
 # or the 64-bit build, under Wine on a virtual screen, in a private prefix
 # made for this run and removed after it: every scenario on a 1024x768
-# screen, then a few on an 800x600 one. The driver and stand-ins are 64-bit.
-# Leaves no Wine, qemu or X process behind, whether the scenarios pass or not.
-#   run.sh <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
+# screen, then a few on an 800x600 one; where Wine scales the screen for a
+# program without DPI awareness (Wine 10 and later), the scaled roads at 120
+# and 144 dpi too. The driver and stand-ins are 64-bit. Leaves no Wine, qemu
+# or X process behind, whether the scenarios pass or not.
+#   run.sh [--wine10] <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
+# --wine10 runs them under the Wine of the Debian 13 root
+# (scripts/debian13-root.sh) instead of the host's.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+wine=host
+case "${1:-}" in
+  --wine10) wine=debian13; shift ;;
+  --in-debian13-root) wine=inside; shift ;;
+esac
+if [ "$wine" = debian13 ]; then
+  # The paths stay valid inside: the root sees this checkout where it is.
+  bash "$root/scripts/install-deps.sh" wine10 || {
+    echo "FAIL the Wine 10 suite cannot run: the Debian 13 root is missing (see above)"
+    exit 1
+  }
+  exec bash "$root/scripts/debian13-root.sh" run bash "$root/tests/e2e/run.sh" \
+    --in-debian13-root "$@"
+fi
 for file in "$@"; do
   [ -f "$file" ] || { echo "FAIL $file is missing (the win64 preset builds the tools)"; exit 1; }
 done
@@ -21,12 +39,15 @@ case "$magic" in
   020b) bits=64 groups=(wine) ;;
   *) echo "FAIL $launcher is not a PE image (optional header magic '$magic')"; exit 1 ;;
 esac
-echo "== $bits-bit launcher $launcher"
-
-bash "$root/scripts/install-deps.sh" "${groups[@]}" || {
-  echo "FAIL the $bits-bit suite cannot run: what it needs is missing (see above)"
-  exit 1
-}
+# The Debian 13 root was checked whole before it was entered.
+if [ "$wine" = host ]; then
+  bash "$root/scripts/install-deps.sh" "${groups[@]}" || {
+    echo "FAIL the $bits-bit suite cannot run: what it needs is missing (see above)"
+    exit 1
+  }
+fi
+version=$(/usr/lib/wine/wine64 --version)
+echo "== $version: $bits-bit launcher $launcher"
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/launcher-e2e.XXXXXX)
@@ -45,13 +66,14 @@ cp "$driver" "$bin/driver.exe"
 cp "$game" "$bin/game.exe"
 cp "$debugger" "$bin/debugger.exe"
 
-# One screen: makes the prefix on first use, then runs the driver with the
-# given options and a trace file of its own. The driver bounds every wait
-# itself; the outer timeout only guards the guard. Its output is in code page
-# 936: shown here as UTF-8.
+# One screen at one dpi: makes the prefix on first use, sets the dpi that
+# Wine's display settings (winecfg) set, then runs the driver with the given
+# options and a trace file of its own. The driver bounds every wait itself;
+# the outer timeout only guards the guard. Its output is in code page 936:
+# shown here as UTF-8.
 on_screen() {
-  local size=$1
-  shift
+  local size=$1 dpi=$2
+  shift 2
   timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size" -s "-screen 0 ${size}x24" \
     bash -c '
     . "$1/scripts/wine-env.sh"
@@ -60,26 +82,39 @@ on_screen() {
       echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
       exit 1
     fi
-    size=$3
-    shift 3
+    size=$3 dpi=$4
+    shift 4
+    wine_set_dpi "$dpi" || { echo "FAIL cannot set the prefix to $dpi dpi"; exit 1; }
+    run=$size-$dpi
     # Wine writes the relay trace of the launcher'"'"'s calls to the standard
     # error it inherits from the driver.
     "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
-      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$size" --screen "$size" \
-      --trace "C:\\e2e\\trace-$size.txt" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$size.txt" |
+      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
+      --trace "C:\\e2e\\trace-$run.txt" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
       iconv -f GBK -t UTF-8 -c
     status=${PIPESTATUS[0]}
     "$WINESERVER" -k
     "$WINESERVER" -w
     exit "$status"
-  ' bash "$root" "$bits" "$size" "$@"
+  ' bash "$root" "$bits" "$size" "$dpi" "$@"
 }
 
 status=0
-echo "== 1024x768"
-on_screen 1024x768 || status=1
-echo "== 800x600"
-on_screen 800x600 --scenario Absent --scenario PresentAndYes \
+echo "== 1024x768 at 96 dpi"
+on_screen 1024x768 96 || status=1
+echo "== 800x600 at 96 dpi"
+on_screen 800x600 96 --scenario Absent --scenario PresentAndYes \
   --scenario ClipboardHeldElsewhere || status=1
+# Wine 8 gives a program without DPI awareness the screen in real pixels at
+# any dpi; from Wine 10 on it scales them, as Windows does.
+if [ "${version#wine-}" != "$version" ] && [ "$(printf %s "${version#wine-}" | cut -d. -f1)" -ge 10 ]; then
+  for screen in 1024x768:120 1920x1080:144; do
+    echo "== ${screen%:*} at ${screen#*:} dpi"
+    on_screen "${screen%:*}" "${screen#*:}" --scenario ScaledAbsent \
+      --scenario ScaledPresentAndYes || status=1
+  done
+else
+  echo "== scaled screens: not on $version, which gives a program without DPI awareness real pixels at any dpi"
+fi
 echo "== $bits-bit suite took $(( $(date +%s) - started )) s"
 exit "$status"

@@ -28,7 +28,8 @@ const Expect kReportOnLaunch{BoxKind::Report, IDOK, nullptr};
 // Each row: name, road in words; what lies beside the launcher, the
 // launcher's file name, started from another directory, clipboard held by the
 // driver; the boxes in order, exit code, game runs, clipboard gets
-// WindowArgs; then, where a row needs them, the subfolder and the debugger.
+// WindowArgs; then, where a row needs them, the subfolder, the debugger and
+// whether the screen is scaled.
 // clang-format off
 const std::vector<Scenario> kScenarios = {
     {"Absent", "no game beside the launcher: clipboard, then the notice",
@@ -58,6 +59,12 @@ const std::vector<Scenario> kScenarios = {
     {"DebuggerDeclines", "a just-in-time debugger is registered and declines: the failure report, exit code 1",
      Game::Absent, "launcher.exe", false, true, {kReportOnClipboard}, 1, false, false,
      nullptr, Debugger::Declines},
+    {"ScaledAbsent", "a screen scaled above 96 dpi, no game: the notice and the clipboard give the scaled size",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, true},
+    {"ScaledPresentAndYes", "a screen scaled above 96 dpi, answer Yes: the game starts with the scaled size",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     nullptr, Debugger::None, true},
 };
 // clang-format on
 

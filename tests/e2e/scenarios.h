@@ -39,6 +39,9 @@ struct Scenario {
   bool ClipboardGetsArgs;
   const char* Folder = nullptr;  // the launcher and game lie in this subfolder
   Debugger JustInTime = Debugger::None;
+  // Runs only on a screen scaled above 96 dpi, where the launcher's width
+  // must be the scaled one.
+  bool Scaled = false;
 };
 
 extern const std::vector<Scenario> kScenarios;

@@ -25,7 +25,6 @@ KERNEL32.dll GlobalLock
 KERNEL32.dll GlobalUnlock
 KERNEL32.dll IsDBCSLeadByte
 KERNEL32.dll RaiseException
-KERNEL32.dll SetErrorMode
 KERNEL32.dll SetUnhandledExceptionFilter
 KERNEL32.dll UnhandledExceptionFilter
 SHELL32.dll ShellExecuteA

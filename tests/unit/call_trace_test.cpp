@@ -72,6 +72,9 @@ const std::string kGameRoad =
          "00000006") +
     kLaunch + "0020:0024:Call KERNEL32.ExitProcess(00000000) ret=140001030\n";
 
+const std::string kOffer =
+    Line("KERNEL32.UnhandledExceptionFilter(0021e000)", "140001ce8", "00000001");
+// The crash dialog switched off, which switches the debugger off with it.
 const std::string kErrorModes = Line("KERNEL32.SetErrorMode(00000002)", "140001cd9", "00000000") +
                                 Line("KERNEL32.SetErrorMode(00000002)", "140001ce0", "00000002");
 
@@ -81,8 +84,7 @@ const std::string kReportRoad =
     kFindAbsent + kCreate + Line("user32.OpenClipboard(00010050)", "1400016fb", "00000000") +
     kDestroy +
     "0020:0024:Call KERNEL32.RaiseException(e04c4e43,00000001,00000002,0021f6f0) ret=140001087\n" +
-    Line("KERNEL32.SetUnhandledExceptionFilter(00000000)", "140001cd0", "140001cc0") + kErrorModes +
-    Line("KERNEL32.UnhandledExceptionFilter(0021e000)", "140001ce8", "00000001") +
+    Line("KERNEL32.SetUnhandledExceptionFilter(00000000)", "140001cd0", "140001cc0") + kOffer +
     Line(
         "user32.MessageBoxA(00000000,0021e448 \"Exception\",140002110 \"Application Error\","
         "00002010)",
@@ -250,18 +252,18 @@ const SlipCase kSlipCases[] = {
      "",
      {"FindHandlesPaired"},
      "to close with FindClose"},
-    {"CrashDialogLeftOn",
+    {"CrashDialogSwitchedOffBeforeTheFilter",
      RoadKind::Report,
-     kErrorModes,
+     kOffer,
+     kErrorModes + kOffer,
+     {"DebuggerOfferedTheFailureFirst"},
+     "offers no just-in-time debugger"},
+    {"ReportWithoutTheFilter",
+     RoadKind::Report,
+     kOffer,
      "",
-     {"CrashDialogOffBeforeSystemFilter"},
-     "crash dialog"},
-    {"CrashDialogTurnedBackOn",
-     RoadKind::Report,
-     kErrorModes,
-     kErrorModes + Line("KERNEL32.SetErrorMode(00000000)", "140001ce4", "00000002"),
-     {"CrashDialogOffBeforeSystemFilter"},
-     "crash dialog"},
+     {"DebuggerOfferedTheFailureFirst"},
+     "offered the failure before the report"},
 };
 
 class SlipTest : public testing::TestWithParam<SlipCase> {};
@@ -312,14 +314,14 @@ TEST(ReadOwnCallsTest, KeepsOnlyTheLaunchersOwnCallsWithTheirResults) {
 
 TEST(ReadOwnCallsTest, CallsInsideOneThatNeverReturnsComeBackFirst) {
   const std::vector<TracedCall> calls = ReadOwnCalls(kReportRoad, kPid, kBase, kSize);
-  ASSERT_EQ(calls.size(), 11u);
+  ASSERT_EQ(calls.size(), 9u);
   EXPECT_EQ(calls[4].Name, "RaiseException");
   EXPECT_FALSE(calls[4].Returned);
   EXPECT_EQ(calls[5].Name, "SetUnhandledExceptionFilter");
   EXPECT_TRUE(calls[5].Returned);
   EXPECT_EQ(calls[5].Result, 0x140001cc0u);
-  EXPECT_EQ(calls[9].Name, "MessageBoxA");
-  EXPECT_EQ(calls[9].Args[2].Text, "Application Error");
+  EXPECT_EQ(calls[7].Name, "MessageBoxA");
+  EXPECT_EQ(calls[7].Args[2].Text, "Application Error");
 }
 
 // Wine quotes a text with \", \\, \t, \n and \xNN, writes "(null)" for a

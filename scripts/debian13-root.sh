@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The Debian 13 root that holds today's Wine (10) for the end-to-end suites:
+# made once with debootstrap from Debian's packages at one fixed place
+# outside any checkout, checked whole before each use, and entered with
+# chroot in a private mount namespace, so that nothing it mounts outlives
+# the command run inside it, pass or fail. Run as root.
+#   debian13-root.sh ensure          make the root, or finish or remake one
+#                                    that is not whole; says what is missing
+#   debian13-root.sh run <command>   run command inside it, with this checkout
+#                                    at the same path and its 32-bit programs
+#                                    run by its own qemu-i386 where the kernel
+#                                    cannot run them itself
+#   debian13-root.sh wine-version    what its Wine says of its version
+set -euo pipefail
+checkout=$(cd "$(dirname "$0")/.." && pwd)
+
+root=/var/lib/launcher-debian13
+mirror=http://deb.debian.org/debian
+# What the suites need inside: Wine 10 in both word sizes, a virtual X screen,
+# a Chinese locale and font, the tools run.sh calls, and Debian 13's qemu-i386
+# (10.0), which makes a Wine 10 prefix in seconds where Debian 12's spins.
+packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
+          procps psmisc binutils qemu-user)
+# Written last by ensure: the package list it was made with.
+ready=$root/.launcher-root-ready
+# The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs.
+binfmt=/proc/sys/fs/binfmt_misc
+entry=launcher-debian13-i386
+
+fail() { echo "debian13-root.sh: $*" >&2; exit 1; }
+
+# Whether the root is whole: made for this package list, and what the suites
+# run is there.
+is_whole() {
+  [ "$(cat "$ready" 2>/dev/null)" = "${packages[*]}" ] &&
+    [ -x "$root/usr/lib/wine/wine64" ] && [ -x "$root/usr/lib/wine/wineserver64" ] &&
+    [ -x "$root/usr/lib/wine/wine" ] && [ -x "$root/usr/bin/xvfb-run" ] &&
+    [ -x "$root/usr/bin/qemu-i386" ] &&
+    chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
+}
+
+# Runs a command inside the root in a private mount namespace, with /proc,
+# /sys, /dev and this checkout mounted for it alone.
+enter() {
+  mkdir -p "$root$checkout"
+  unshare --mount --propagation private bash -c '
+    set -e
+    root=$1 checkout=$2
+    shift 2
+    mount -t proc proc "$root/proc"
+    mount --rbind /sys "$root/sys"
+    mount --rbind /dev "$root/dev"
+    mount --bind "$checkout" "$root$checkout"
+    mkdir -p "$root/dev/shm"
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+      TERM=dumb CI="${CI:-}" "$@"
+  ' bash "$root" "$checkout" "$@"
+}
+
+ensure() {
+  [ "$(id -u)" = 0 ] || fail "the Debian 13 root for Wine 10 needs root to make and enter"
+  is_whole && return 0
+  command -v debootstrap >/dev/null ||
+    fail "the Debian 13 root for Wine 10 cannot be made: debootstrap is missing"
+  command -v unshare >/dev/null || fail "unshare (util-linux) is missing"
+  local started
+  started=$(date +%s)
+  # A root whose debootstrap never finished has no working apt: start again.
+  if [ ! -x "$root/usr/bin/apt-get" ] || [ -e "$root/debootstrap" ]; then
+    echo "making the Debian 13 root at $root (debootstrap from $mirror)"
+    rm -rf "$root"
+    mkdir -p "$root"
+    timeout 1200 debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
+      tail -n 20 "$root.log" >&2
+      fail "debootstrap of Debian 13 into $root failed (log: $root.log)"
+    }
+  fi
+  echo "installing Wine 10 and what the suites need in the Debian 13 root"
+  rm -f "$ready"
+  grep -qx 'zh_CN.UTF-8 UTF-8' "$root/etc/locale.gen" 2>/dev/null ||
+    echo 'zh_CN.UTF-8 UTF-8' >>"$root/etc/locale.gen"
+  # The root's qemu-i386 is not there yet: 32-bit maintainer scripts, if
+  # any, run through the host's.
+  enter timeout 1800 bash -c '
+    set -e
+    export DEBIAN_FRONTEND=noninteractive
+    dpkg --add-architecture i386
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "$@"
+    locale-gen >/dev/null
+    apt-get clean
+  ' bash "${packages[@]}" >"$root.log" 2>&1 || {
+    tail -n 20 "$root.log" >&2
+    fail "installing Wine 10 in the Debian 13 root failed (log: $root.log)"
+  }
+  echo "${packages[*]}" >"$ready"
+  is_whole || fail "the Debian 13 root at $root is still not whole after installing into it"
+  echo "Debian 13 root ready in $(( $(date +%s) - started )) s"
+}
+
+run() {
+  [ "$(id -u)" = 0 ] || fail "entering the Debian 13 root needs root"
+  is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
+  # Where the installer had the host's qemu-i386 run 32-bit programs (the
+  # kernel refuses them), the root's own takes over for the command: newer
+  # entries are tried first. F opens the interpreter now, from the
+  # host's view of the path, so the root's static qemu-i386 serves processes
+  # inside the root; the entry goes when the command ends.
+  if [ ! -e "$binfmt/qemu-i386" ]; then
+    enter "$@"
+    return
+  fi
+  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  [ -e "$binfmt/$entry" ] && echo -1 >"$binfmt/$entry"
+  echo ":$entry:M::$magic:$mask:$root/usr/bin/qemu-i386:F" >"$binfmt/register" ||
+    fail "cannot register the root's qemu-i386 in $binfmt"
+  local status=0
+  enter "$@" || status=$?
+  echo -1 >"$binfmt/$entry"
+  return "$status"
+}
+
+case "${1:-}" in
+  ensure) ensure ;;
+  run) shift; run "$@" ;;
+  wine-version) run /usr/lib/wine/wine64 --version ;;
+  *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version" >&2; exit 2 ;;
+esac
