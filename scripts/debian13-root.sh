@@ -23,9 +23,11 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           procps psmisc binutils qemu-user)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
-# The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs.
+# The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,
+# one for each command run inside, named after the process that made it.
 binfmt=/proc/sys/fs/binfmt_misc
-entry=launcher-debian13-i386
+entry_prefix=launcher-debian13-i386-
+entry=$entry_prefix$$
 
 fail() { echo "debian13-root.sh: $*" >&2; exit 1; }
 
@@ -103,22 +105,24 @@ run() {
   is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
   # Where the installer had the host's qemu-i386 run 32-bit programs (the
   # kernel refuses them), the root's own takes over for the command: newer
-  # entries are tried first. F opens the interpreter now, from the
-  # host's view of the path, so the root's static qemu-i386 serves processes
-  # inside the root; the entry goes when the command ends.
+  # entries are tried first. F opens the interpreter now, from the host's
+  # view of the path, so the root's static qemu-i386 serves processes inside
+  # the root; the entry goes when this script ends.
   if [ ! -e "$binfmt/qemu-i386" ]; then
     enter "$@"
     return
   fi
+  # Entries that a command ended by force left behind.
+  local stale
+  for stale in "$binfmt/$entry_prefix"*; do
+    [ -e "$stale" ] && [ ! -d "/proc/${stale##*-}" ] && echo -1 >"$stale"
+  done
   local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
   local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  [ -e "$binfmt/$entry" ] && echo -1 >"$binfmt/$entry"
   echo ":$entry:M::$magic:$mask:$root/usr/bin/qemu-i386:F" >"$binfmt/register" ||
     fail "cannot register the root's qemu-i386 in $binfmt"
-  local status=0
-  enter "$@" || status=$?
-  echo -1 >"$binfmt/$entry"
-  return "$status"
+  trap 'echo -1 >"$binfmt/$entry"' EXIT
+  enter "$@"
 }
 
 case "${1:-}" in

@@ -468,16 +468,23 @@ std::string CheckDebuggerRecord(const RoadRun& run, const Launched& launched) {
   return "";
 }
 
+// What the stand-in game recorded once every line is there, kept in launched.
+const std::string& ReadGameRecord(const RoadRun& run, Launched* launched) {
+  if (launched->GameRecord.empty()) {
+    launched->GameRecord = ReadWhenComplete(run.GameRecord, [](const std::string& lines) {
+      return std::count(lines.begin(), lines.end(), '\n') == 3;
+    });
+  }
+  return launched->GameRecord;
+}
+
 // What the stand-in game recorded, where the road starts it: its command
 // line, working directory and show command; elsewhere, that it never ran.
 // Returns an empty text or the fault.
 std::string CheckGameRecord(const RoadRun& run, Launched* launched) {
   std::string ran;
   if (!run.Road.GameRuns) return ReadFileBytes(run.GameRecord, &ran) ? "the game ran" : "";
-  ran = ReadWhenComplete(run.GameRecord, [](const std::string& lines) {
-    return std::count(lines.begin(), lines.end(), '\n') == 3;  // every line is there
-  });
-  launched->GameRecord = ran;
+  ran = ReadGameRecord(run, launched);
   std::printf("    game recorded \"%s\"\n", Escaped(ran).c_str());
   // The shell hands the game its quoted path, one blank, then WindowArgs,
   // whose own leading blank makes two; and the show command asked for.
@@ -491,8 +498,9 @@ std::string CheckGameRecord(const RoadRun& run, Launched* launched) {
 // on the game's command line): the physical width × 96 / dpi, rounded, which
 // is what the game reads, and not the physical width. Returns an empty text
 // or the width it gave.
-std::string CheckScaledWidth(const Screen& screen, const Launched& launched) {
-  const std::string& gave = launched.GameRecord.empty() ? launched.NoticeText : launched.GameRecord;
+std::string CheckScaledWidth(const RoadRun& run, Launched* launched) {
+  const Screen& screen = run.Shared.Display;
+  const std::string& gave = run.Road.GameRuns ? ReadGameRecord(run, launched) : launched->NoticeText;
   const std::size_t at = gave.find(" -xres ");
   if (at == std::string::npos) return "the launcher gave no width";
   const long width = std::strtol(gave.c_str() + at + 7, nullptr, 10);
@@ -566,7 +574,7 @@ std::string Run(const Scenario& scenario, int number, const Suite& suite,
   // A scaled road names the width first: a launcher that reads real pixels
   // breaks every text that holds it.
   if (scenario.Scaled) {
-    const std::string width = CheckScaledWidth(suite.Display, launched);
+    const std::string width = CheckScaledWidth(run, &launched);
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
   return found;
