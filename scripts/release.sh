@@ -11,8 +11,9 @@
 # fixed entry order, fixed permissions, times from SOURCE_DATE_EPOCH (the
 # last commit's time when it is unset), nothing of the builder's user or
 # clock. Refuses to run when CHANGELOG.md's newest entry is not the version
-# in CMakeLists.txt, or when the guide does not quote the digest of the exe
-# it would ship. Installs what it needs, as root, from Debian's packages.
+# in CMakeLists.txt, when its "Unreleased" section lists changes (a
+# version's zip holds exactly what that version's release held), or when
+# the guide does not quote the digest of the exe it would ship. Installs what it needs, as root, from Debian's packages.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,6 +29,13 @@ version=$(sed -nE 's/^project\(Launcher VERSION ([0-9]+\.[0-9]+\.[0-9]+)[ )].*/\
 newest=$(sed -nE 's/^## \[([^]]+)\].*/\1/p' CHANGELOG.md | { grep -vx Unreleased || true; } | head -n 1)
 [ "$newest" = "$version" ] ||
   refuse "version: CMakeLists.txt says $version, CHANGELOG.md's newest entry ${newest:-is missing}"
+
+# The changes listed between "## [Unreleased]" and the next entry.
+unreleased=$(awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/); next}
+                  inside && /^[-*] / {count++} END {print count + 0}' CHANGELOG.md)
+[ "$unreleased" -eq 0 ] ||
+  refuse "unreleased: CHANGELOG.md's Unreleased section lists $unreleased changes that $version's" \
+    "release did not hold: give them a new version first"
 
 zip_name=ra3-windowed-launcher-$version.zip
 grep -qF "$zip_name" README.zh-CN.md ||

@@ -3,7 +3,8 @@
 # with a message naming what disagrees:
 #   version  CHANGELOG.md's newest entry names another version than CMakeLists.txt
 #   digest   README.zh-CN.md quotes another digest than the exe it would ship
-#   expect-release-refusal.sh <version|digest>
+#   unreleased  CHANGELOG.md's Unreleased section lists a change
+#   expect-release-refusal.sh <version|digest|unreleased>
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 field=$1
@@ -15,6 +16,15 @@ mkdir -p "$tree"
 case "$field" in
   version) sed -i '0,/^## \[[^]]*\]/s//## [9.9.9]/' "$tree/CHANGELOG.md" ;;
   digest) sed -i -E 's/\b[0-9a-f]{64}\b/'"$(printf '%064d' 0)"'/g' "$tree/README.zh-CN.md" ;;
+  unreleased)
+    # Under the Unreleased heading, or under one made above the newest entry.
+    if grep -q '^## \[Unreleased\]' "$tree/CHANGELOG.md"; then
+      sed -i '/^## \[Unreleased\]/a\\n### Fixed\n\n- A change made after the release.' "$tree/CHANGELOG.md"
+    else
+      sed -i '0,/^## \[/s//## [Unreleased]\n\n### Fixed\n\n- A change made after the release.\n\n&/' \
+        "$tree/CHANGELOG.md"
+    fi
+    ;;
   *) echo "expect-release-refusal.sh: no way to break $field" >&2; exit 2 ;;
 esac
 output=$(cd "$tree" && SOURCE_DATE_EPOCH=0 bash scripts/release.sh 2>&1)
