@@ -59,24 +59,19 @@ enter() {
   ' bash "$root" "$checkout" "$@"
 }
 
-ensure() {
-  [ "$(id -u)" = 0 ] || fail "the Debian 13 root for Wine 10 needs root to make and enter"
-  is_whole && return 0
-  command -v debootstrap >/dev/null ||
-    fail "the Debian 13 root for Wine 10 cannot be made: debootstrap is missing"
-  command -v unshare >/dev/null || fail "unshare (util-linux) is missing"
-  local started
-  started=$(date +%s)
-  # A root whose debootstrap never finished has no working apt: start again.
-  if [ ! -x "$root/usr/bin/apt-get" ] || [ -e "$root/debootstrap" ]; then
-    echo "making the Debian 13 root at $root (debootstrap from $mirror)"
-    rm -rf "$root"
-    mkdir -p "$root"
-    timeout 1200 debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
-      tail -n 20 "$root.log" >&2
-      fail "debootstrap of Debian 13 into $root failed (log: $root.log)"
-    }
-  fi
+# debootstrap of Debian 13's minimal system into an empty root.
+make_root() {
+  echo "making the Debian 13 root at $root (debootstrap from $mirror)"
+  rm -rf "$root"
+  mkdir -p "$root"
+  timeout 1200 debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
+    tail -n 20 "$root.log" >&2
+    fail "debootstrap of Debian 13 into $root failed (log: $root.log)"
+  }
+}
+
+# Installs the package list inside, then marks the root with it.
+install_into_root() {
   echo "installing Wine 10 and what the suites need in the Debian 13 root"
   rm -f "$ready"
   grep -qx 'zh_CN.UTF-8 UTF-8' "$root/etc/locale.gen" 2>/dev/null ||
@@ -96,7 +91,27 @@ ensure() {
     fail "installing Wine 10 in the Debian 13 root failed (log: $root.log)"
   }
   echo "${packages[*]}" >"$ready"
-  is_whole || fail "the Debian 13 root at $root is still not whole after installing into it"
+}
+
+ensure() {
+  [ "$(id -u)" = 0 ] || fail "the Debian 13 root for Wine 10 needs root to make and enter"
+  is_whole && return 0
+  command -v debootstrap >/dev/null ||
+    fail "the Debian 13 root for Wine 10 cannot be made: debootstrap is missing"
+  command -v unshare >/dev/null || fail "unshare (util-linux) is missing"
+  local started
+  started=$(date +%s)
+  # A root whose debootstrap never finished has no working apt: start again.
+  if [ ! -x "$root/usr/bin/apt-get" ] || [ -e "$root/debootstrap" ]; then make_root; fi
+  install_into_root
+  # Installing does not bring back a file deleted from an installed package:
+  # such a root is made again, once.
+  if ! is_whole; then
+    echo "the Debian 13 root is still not whole: making it again"
+    make_root
+    install_into_root
+  fi
+  is_whole || fail "the Debian 13 root at $root is not whole even when made afresh"
   echo "Debian 13 root ready in $(( $(date +%s) - started )) s"
 }
 

@@ -19,7 +19,7 @@ esac
 if [ "$wine" = debian13 ]; then
   # The paths stay valid inside: the root sees this checkout where it is.
   bash "$root/scripts/install-deps.sh" wine10 || {
-    echo "FAIL the Wine 10 suite cannot run: the Debian 13 root is missing (see above)"
+    echo "FAIL the Wine 10 suite cannot run: the Debian 13 root cannot be made or entered (see above)"
     exit 1
   }
   exec bash "$root/scripts/debian13-root.sh" run bash "$root/tests/e2e/run.sh" \
