@@ -34,7 +34,7 @@ newest=$(sed -nE 's/^## \[([^]]+)\].*/\1/p' CHANGELOG.md | { grep -vx Unreleased
 unreleased=$(awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/); next}
                   inside && /^[-*] / {count++} END {print count + 0}' CHANGELOG.md)
 [ "$unreleased" -eq 0 ] ||
-  refuse "unreleased: CHANGELOG.md's Unreleased section lists $unreleased changes that $version's" \
+  refuse "unreleased: CHANGELOG.md's Unreleased section lists $unreleased change(s) that $version's" \
     "release did not hold: give them a new version first"
 
 zip_name=ra3-windowed-launcher-$version.zip
