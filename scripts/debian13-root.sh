@@ -143,6 +143,10 @@ run() {
 case "${1:-}" in
   ensure) ensure ;;
   run) shift; run "$@" ;;
-  wine-version) run /usr/lib/wine/wine64 --version ;;
+  # A 64-bit program: no binfmt entry is needed for it.
+  wine-version)
+    is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
+    enter /usr/lib/wine/wine64 --version
+    ;;
   *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version" >&2; exit 2 ;;
 esac

@@ -14,19 +14,22 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
 scratch=$(mktemp -d /tmp/launcher-release-zip.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# The release command refuses while changes wait for a version; between
+# releases the zip is checked as a trial, from copies whose changelog leaves
+# the Unreleased section out. The real command still refuses
+# (release_command_refuses_unreleased).
+changelog=$scratch/CHANGELOG.md
+cp "$root/CHANGELOG.md" "$changelog"
+if awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/); next} inside && /^[-*] / {found = 1}
+        END {exit !found}' "$changelog"; then
+  echo "note: CHANGELOG.md lists unreleased changes: the zip is a trial, made with them left out of the copies' changelog"
+  awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/)} !inside' "$root/CHANGELOG.md" >"$changelog"
+fi
 for copy in a b; do
   tree=$scratch/$copy/tree-$copy
   mkdir -p "$tree"
   (cd "$root" && tar --exclude=./build --exclude=./.git --exclude=./dist -cf - .) | tar -xf - -C "$tree"
-  # The release command refuses while changes wait for a version; between
-  # releases the zip is checked as a trial, from copies whose Unreleased
-  # section is emptied. The real command still refuses (release_command_refuses_unreleased).
-  if awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/); next} inside && /^[-*] / {found = 1}
-          END {exit !found}' "$tree/CHANGELOG.md"; then
-    echo "note: CHANGELOG.md lists unreleased changes: the zip is a trial, made with them left out of the copy's changelog"
-    awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/)} !inside' "$tree/CHANGELOG.md" >"$tree/CHANGELOG.trial"
-    mv "$tree/CHANGELOG.trial" "$tree/CHANGELOG.md"
-  fi
+  cp "$changelog" "$tree/CHANGELOG.md"
   echo "== release command in $tree"
   log=$scratch/$copy/release.log
   (cd "$tree" && SOURCE_DATE_EPOCH=$epoch bash scripts/release.sh) 2>&1 | tee "$log"
