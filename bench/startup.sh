@@ -28,6 +28,7 @@ cp build/win64/first_box_bench.exe "$place/"
 timeout -k 10 3000 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
+  wine_set_screen 96 N
   "$WINE64" "C:\\bench\\first_box_bench.exe" "$2" \
     "C:\\bench\\launcher-32.exe" "C:\\bench\\one-box-32.exe" \
     "C:\\bench\\launcher-64.exe" "C:\\bench\\one-box-64.exe" 2>/dev/null

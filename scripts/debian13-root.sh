@@ -17,10 +17,12 @@ checkout=$(cd "$(dirname "$0")/.." && pwd)
 root=/var/lib/launcher-debian13
 mirror=http://deb.debian.org/debian
 # What the suites need inside: Wine 10 in both word sizes, a virtual X screen,
-# a Chinese locale and font, the tools run.sh calls, and Debian 13's qemu-i386
-# (10.0), which makes a Wine 10 prefix in seconds where Debian 12's spins.
+# a Chinese locale and font, the tools run.sh calls, a player's desktop (a
+# window manager, a panel, the X tools that read the clipboard and press
+# keys), and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix in
+# seconds where Debian 12's spins.
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
-          procps psmisc binutils qemu-user)
+          procps psmisc binutils openbox tint2 xclip xdotool x11-utils qemu-user)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,
@@ -37,7 +39,9 @@ is_whole() {
   [ "$(cat "$ready" 2>/dev/null)" = "${packages[*]}" ] &&
     [ -x "$root/usr/lib/wine/wine64" ] && [ -x "$root/usr/lib/wine/wineserver64" ] &&
     [ -x "$root/usr/lib/wine/wine" ] && [ -x "$root/usr/bin/xvfb-run" ] &&
-    [ -x "$root/usr/bin/qemu-i386" ] &&
+    [ -x "$root/usr/bin/qemu-i386" ] && [ -x "$root/usr/bin/openbox" ] &&
+    [ -x "$root/usr/bin/tint2" ] && [ -x "$root/usr/bin/xclip" ] &&
+    [ -x "$root/usr/bin/xdotool" ] && [ -x "$root/usr/bin/xprop" ] &&
     chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
 }
 

@@ -50,6 +50,7 @@ echo "no display: running on a virtual 1024x768 screen"
 timeout -k 10 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
+  wine_set_screen 96 N
   "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
     "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
     "C:\\launcher-run\\work" --shots "$(winepath_w "$2")" \

@@ -9,18 +9,13 @@ export LANG=zh_CN.UTF-8
 WINE64=/usr/lib/wine/wine64
 
 # Makes the prefix (WoW64, with C:\windows\syswow64, where 32-bit Wine is
-# installed): no window manager decorations (boxes close at once on a bare X
-# server), Chinese text drawn with an installed CJK font, and a just-in-time
+# installed): Chinese text drawn with an installed CJK font, and a just-in-time
 # debugger that does not exist, named in the registry's 64-bit view and in
 # the 32-bit view that 32-bit processes read, so that an unhandled failure
 # meets the system's filter as on a Windows without a debugger.
 launcher_settings() {
   cat <<'REG'
 REGEDIT4
-
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-"Decorated"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -61,12 +56,17 @@ wine_prefix_setup() {
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"
 }
 
-# Sets the dpi that winecfg's screen resolution sets. Wine reads it when its
-# server and desktop start: both are ended here, so the processes started
-# after it get the new dpi.
-wine_set_dpi() {
-  local reg="$WINEPREFIX/dpi.reg"
-  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n' "$1" >"$reg"
+# Sets what winecfg's display settings set: the dpi (屏幕分辨率), and whether
+# the window manager manages and decorates Wine's windows (Y, as players
+# have it on a desktop) or not (N: on a bare X server, with no window
+# manager, boxes then come and go at once). Wine reads them when its server
+# and desktop start: both are ended here, so the processes started after it
+# get them.
+#   wine_set_screen <dpi> <Y|N>
+wine_set_screen() {
+  local reg="$WINEPREFIX/screen.reg"
+  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n"Decorated"="%s"\n' \
+    "$1" "$2" "$2" >"$reg"
   "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
   "$WINESERVER" -k
   "$WINESERVER" -w

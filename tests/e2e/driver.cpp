@@ -10,12 +10,18 @@
 // Wine's relay trace, which Wine writes to the driver's standard error: the
 // caller sends that to the --trace file (call_trace.h has the rules).
 //
+// On a desktop with a window manager and a panel (--desktop), the roads of
+// that setting answer each box with a key press and read the X clipboard
+// through the player at the desktop (desktop_player.h), and the desktop's
+// free area must be the one given.
+//
 // The roads are the table in scenarios.cpp; this file runs one road and its
 // checks, and main runs the table.
 //
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
 //          --trace <file> [--shots <directory>] [--screen <width>x<height>]
-//          [--dpi <dots per inch>] [--scenario <name>]...
+//          [--dpi <dots per inch>] [--desktop <folder shared with the player>
+//          --free-area <width>x<height>] [--scenario <name>]...
 //   driver --show-clipboard
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -32,6 +38,7 @@
 #include "box_picture.h"
 #include "call_trace.h"
 #include "clipboard.h"
+#include "desktop_player.h"
 #include "escaped.h"
 #include "files.h"
 #include "find_box.h"
@@ -60,12 +67,14 @@ struct Screen {
 };
 
 // What every road shares: the tools' paths, the launcher's headers, the
-// screen and the WindowArgs this screen gives a program without DPI
-// awareness.
+// screen, the setting its roads run in, and the WindowArgs this screen gives
+// a program without DPI awareness.
 struct Suite {
   Paths Tools;
   LauncherImage Image;
   Screen Display;
+  Setting On = Setting::BareScreen;
+  std::string WorkArea;  // as a program on this screen sees it
   std::string Args;
 };
 
@@ -127,6 +136,32 @@ std::string CheckScaling(const Screen& screen) {
   if (screen.Dpi != 96 && unaware == screen.PhysicalWidth) {
     return "the screen is not scaled at " + std::to_string(screen.Dpi) + " dpi";
   }
+  return "";
+}
+
+// The work area, the screen less the panels, as SPI_GETWORKAREA gives it to
+// a program on this screen: "<width>x<height> at <x>,<y>".
+std::string WorkAreaOfThisScreen() {
+  RECT area = {};
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return "unknown";
+  return std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top) +
+         " at " + std::to_string(area.left) + "," + std::to_string(area.top);
+}
+
+// Meets the player at the desktop in the shared folder, and checks that the
+// desktop is one a player has: the work area a program sees, and the free
+// area on the X side, are both the screen less the panel, at the screen's
+// top left. Returns an empty text or the fault.
+std::string CheckDesktop(const std::string& folder, const std::string& freeArea,
+                         const Suite& suite) {
+  MeetPlayerIn(folder);
+  std::string xArea;
+  if (const std::string fault = ReadXFreeArea(&xArea); !fault.empty()) return fault;
+  std::printf("desktop: work area %s to a program under Wine, free area %s on the X side\n",
+              suite.WorkArea.c_str(), xArea.c_str());
+  const std::string want = freeArea + " at 0,0";
+  if (xArea != want) return "the X desktop's free area is " + xArea + ", not " + want;
+  if (suite.WorkArea != want) return "Wine's work area is " + suite.WorkArea + ", not " + want;
   return "";
 }
 
@@ -234,6 +269,20 @@ std::string TracingEnvironment() {
   return block + '\0';
 }
 
+// What a Linux program reads from the X CLIPBOARD selection as text must be
+// WindowArgs, byte for byte. Returns an empty text or the fault.
+std::string CheckXClipboard(const RoadRun& run, const char* when) {
+  std::string text;
+  const std::string fault = ReadXClipboard(&text);
+  if (!fault.empty()) return "X clipboard " + std::string(when) + ": " + fault;
+  std::printf("    X clipboard %s: \"%s\"\n", when, Escaped(text).c_str());
+  if (text != run.Shared.Args) {
+    return "X clipboard " + std::string(when) + ": \"" + Escaped(text) + "\", not \"" +
+           Escaped(run.Shared.Args) + "\"";
+  }
+  return "";
+}
+
 // Checks and answers each box the road expects, in order, saving a picture of
 // each where the suite was asked for them. Returns an empty text or the fault.
 std::string AnswerBoxes(const RoadRun& run, const PROCESS_INFORMATION& process,
@@ -259,8 +308,21 @@ std::string AnswerBoxes(const RoadRun& run, const PROCESS_INFORMATION& process,
                                   "-" + BoxName(expect.Kind) + ".bmp";
       if (!SaveWindowPicture(box, picture)) std::printf("    could not save %s\n", picture.c_str());
     }
-    std::printf("    %s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
-    PostMessageA(box, WM_COMMAND, expect.Button, 0);
+    if (run.Road.On == Setting::Desktop) {
+      if (expect.Kind == BoxKind::Notice && run.Road.ClipboardGetsArgs) {
+        const std::string fault = CheckXClipboard(run, "while the notice is up");
+        if (!fault.empty()) return fault;
+      }
+      // Return presses the box's default button: Yes on the question, OK on
+      // the notice.
+      std::printf("    %s box shown; pressing Return on the keyboard, its default button %d\n",
+                  BoxName(expect.Kind), expect.Button);
+      const std::string fault = PressReturnOn(box);
+      if (!fault.empty()) return fault;
+    } else {
+      std::printf("    %s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
+      PostMessageA(box, WM_COMMAND, expect.Button, 0);
+    }
     // The next box must be a new one.
     const DWORD start = GetTickCount();
     while (IsWindow(box) && GetTickCount() - start < kBoxTimeoutMs) Pump(20);
@@ -323,6 +385,12 @@ std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
 
   std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);
   if (exitCode != road.ExitCode) return "exit code " + std::to_string(exitCode);
+  // The text stays on the X side once the launcher is gone: Wine's desktop
+  // process holds the selection for it.
+  if (road.On == Setting::Desktop && road.ClipboardGetsArgs) {
+    if (const std::string fault = CheckXClipboard(run, "after the launcher ended"); !fault.empty())
+      return fault;
+  }
 
   const Clipboard clipboard = ReadClipboard();
   std::printf("    clipboard: %s\n", Describe(clipboard).c_str());
@@ -376,9 +444,8 @@ std::string LaunchFailureLine(const std::string& game, const std::string& args,
   std::printf("    ShellExecuteA returns %lld for this file\n", static_cast<long long>(started));
   if (started != ERROR_BAD_FORMAT) return "";
   char reason[512] = {};
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     ERROR_BAD_FORMAT, 0, reason, sizeof reason, nullptr);
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, ERROR_BAD_FORMAT, 0, reason, sizeof reason, nullptr);
   std::string text(reason, length);
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
     text.pop_back();
@@ -494,16 +561,24 @@ std::string CheckGameRecord(const RoadRun& run, Launched* launched) {
   return "";
 }
 
-// On a scaled screen, checks the width the launcher gave (in its notice, or
-// on the game's command line): the physical width × 96 / dpi, rounded, which
-// is what the game reads, and not the physical width. Returns an empty text
-// or the width it gave.
+// The text the launcher gave, from " -xres" to the line's end: in its
+// notice, or on the game's command line. Empty when it gave none.
+std::string GivenArgs(const RoadRun& run, Launched* launched) {
+  const std::string& gave =
+      run.Road.GameRuns ? ReadGameRecord(run, launched) : launched->NoticeText;
+  const std::size_t at = gave.find(" -xres ");
+  if (at == std::string::npos) return "";
+  return gave.substr(at, gave.find_first_of("\r\n", at) - at);
+}
+
+// On a scaled screen, checks the width the launcher gave: the physical
+// width × 96 / dpi, rounded, which is what the game reads, and not the
+// physical width. Returns an empty text or the width it gave.
 std::string CheckScaledWidth(const RoadRun& run, Launched* launched) {
   const Screen& screen = run.Shared.Display;
-  const std::string& gave = run.Road.GameRuns ? ReadGameRecord(run, launched) : launched->NoticeText;
-  const std::size_t at = gave.find(" -xres ");
-  if (at == std::string::npos) return "the launcher gave no width";
-  const long width = std::strtol(gave.c_str() + at + 7, nullptr, 10);
+  const std::string gave = GivenArgs(run, launched);
+  if (gave.empty()) return "the launcher gave no width";
+  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
   const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
                              std::to_string(screen.PhysicalWidth) + " x 96 / " +
                              std::to_string(screen.Dpi) + ", rounded)";
@@ -573,9 +648,22 @@ std::string Run(const Scenario& scenario, int number, const Suite& suite,
   if (found.empty()) found = CheckGameRecord(run, &launched);
   // A scaled road names the width first: a launcher that reads real pixels
   // breaks every text that holds it.
-  if (scenario.Scaled) {
+  if (scenario.On == Setting::ScaledScreen) {
     const std::string width = CheckScaledWidth(run, &launched);
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
+  }
+  // What a Linux player meets: the free area, and the size the launcher gave
+  // for it, set against the screen's height.
+  if (scenario.On == Setting::Desktop) {
+    const std::string gave = GivenArgs(run, &launched);
+    const std::size_t at = gave.find(" -yres ");
+    const long height =
+        at == std::string::npos ? 0 : std::strtol(gave.c_str() + at + 7, nullptr, 10);
+    std::printf(
+        "    work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
+        "the screen's\n",
+        suite.WorkArea.c_str(), suite.Display.PhysicalWidth, suite.Display.PhysicalHeight,
+        gave.c_str(), height - suite.Display.PhysicalHeight);
   }
   return found;
 }
@@ -591,6 +679,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> "
                  "--trace <file> [--shots <dir>] [--screen <width>x<height>] "
+                 "[--dpi <dpi>] [--desktop <dir> --free-area <width>x<height>] "
                  "[--scenario <name>]...\n");
     return 2;
   }
@@ -598,7 +687,7 @@ int main(int argc, char** argv) {
   suite.Tools = {argv[1], argv[2], argv[3], argv[4], "", ""};
   Paths& paths = suite.Tools;
   std::vector<std::string> only;
-  std::string screen;
+  std::string screen, desktop, freeArea;
   int dpi = 96;
   for (int i = 5; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -606,6 +695,8 @@ int main(int argc, char** argv) {
     if (option == "--trace") paths.Trace = argv[i + 1];
     if (option == "--screen") screen = argv[i + 1];
     if (option == "--dpi") dpi = std::atoi(argv[i + 1]);
+    if (option == "--desktop") desktop = argv[i + 1];
+    if (option == "--free-area") freeArea = argv[i + 1];
     if (option == "--scenario") only.push_back(argv[i + 1]);
   }
   for (const std::string& name : only) {
@@ -647,13 +738,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   suite.Args = WindowArgsForThisScreen();
-  std::printf("code page %u, screen %s at %d dpi, %dx%d to a program without DPI awareness, "
-              "WindowArgs for it \"%s\"\n",
-              GetACP(), physical.c_str(), dpi, GetSystemMetrics(SM_CXSCREEN),
-              GetSystemMetrics(SM_CYSCREEN), suite.Args.c_str());
+  std::printf(
+      "code page %u, screen %s at %d dpi, %dx%d to a program without DPI awareness, "
+      "WindowArgs for it \"%s\"\n",
+      GetACP(), physical.c_str(), dpi, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+      suite.Args.c_str());
   if (const std::string scaling = CheckScaling(suite.Display); !scaling.empty()) {
     std::printf("FAIL ScreenScaledAsTheDpiSays: %s\n", scaling.c_str());
     return 1;
+  }
+  suite.On = !desktop.empty() ? Setting::Desktop
+             : dpi > 96       ? Setting::ScaledScreen
+                              : Setting::BareScreen;
+  suite.WorkArea = WorkAreaOfThisScreen();
+  if (suite.On == Setting::Desktop) {
+    if (const std::string fault = CheckDesktop(desktop, freeArea, suite); !fault.empty()) {
+      std::printf("FAIL DesktopAsPlayersHaveIt: %s\n", fault.c_str());
+      return 1;
+    }
   }
   int passed = 0, failed = 0, number = 0;
   // Where each road's report said the flow gave up.
@@ -663,12 +765,11 @@ int main(int argc, char** argv) {
     bool wanted = only.empty();
     for (const std::string& name : only) wanted = wanted || name == scenario.Name;
     if (!wanted) continue;
-    if (scenario.Scaled != (dpi > 96)) {
+    if (scenario.On != suite.On) {
       // Asked for by name, a road that does not fit this screen fails.
       if (!only.empty()) {
         ++failed;
-        std::printf("FAIL %s: needs a screen %s 96 dpi\n", scenario.Name,
-                    scenario.Scaled ? "above" : "at");
+        std::printf("FAIL %s: needs %s\n", scenario.Name, SettingName(scenario.On));
       }
       continue;
     }

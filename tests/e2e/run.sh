@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs the end-to-end scenarios on the real launcher, the 32-bit release exe
 # or the 64-bit build, under Wine on a virtual screen, in a private prefix
-# made for this run and removed after it: every scenario on a 1024x768
+# made for this run and removed after it: every scenario on a bare 1024x768
 # screen, then a few on an 800x600 one; where Wine scales the screen for a
 # program without DPI awareness (Wine 10 and later), the scaled roads at 120
-# and 144 dpi too. The driver and stand-ins are 64-bit. Leaves no Wine, qemu
-# or X process behind, whether the scenarios pass or not.
+# and 144 dpi too; last, the desktop roads on a 1920x1080 desktop as a Linux
+# player has it, with a window manager and a 40-pixel panel. The driver and
+# stand-ins are 64-bit. Leaves no Wine, qemu or X process behind, whether
+# the scenarios pass or not.
 #   run.sh [--wine10] <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
 # --wine10 runs them under the Wine of the Debian 13 root
 # (scripts/debian13-root.sh) instead of the host's.
@@ -66,15 +68,19 @@ cp "$driver" "$bin/driver.exe"
 cp "$game" "$bin/game.exe"
 cp "$debugger" "$bin/debugger.exe"
 
-# One screen at one dpi: makes the prefix on first use, sets the dpi that
-# Wine's display settings (winecfg) set, then runs the driver with the given
-# options and a trace file of its own. The driver bounds every wait itself;
-# the outer timeout only guards the guard. Its output is in code page 936:
-# shown here as UTF-8.
+# One screen at one dpi, bare or a desktop: makes the prefix on first use
+# (before any window manager starts), sets the dpi and the window manager's
+# hold on Wine's windows as Wine's display settings (winecfg) set them, then
+# runs the driver with the given options and a trace file of its own. On a
+# desktop it starts the window manager and a panel of 40 pixels, and the
+# player at the desktop beside the driver. The driver bounds every wait
+# itself; the outer timeout only guards the guard. Its output is in code page
+# 936: shown here as UTF-8.
+#   on_screen <width>x<height> <dpi> bare|desktop [driver options]
 on_screen() {
-  local size=$1 dpi=$2
-  shift 2
-  timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size" -s "-screen 0 ${size}x24" \
+  local size=$1 dpi=$2 setting=$3
+  shift 3
+  timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size-$setting" -s "-screen 0 ${size}x24" \
     bash -c '
     . "$1/scripts/wine-env.sh"
     wine_prefix_setup || { echo "FAIL the Wine prefix could not be made"; exit 1; }
@@ -82,39 +88,58 @@ on_screen() {
       echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
       exit 1
     fi
-    size=$3 dpi=$4
-    shift 4
-    wine_set_dpi "$dpi" || { echo "FAIL cannot set the prefix to $dpi dpi"; exit 1; }
-    run=$size-$dpi
+    root=$1 size=$3 dpi=$4 setting=$5
+    shift 5
+    run=$size-$dpi-$setting
+    managed=N desktop=() player=""
+    [ "$setting" = desktop ] && managed=Y
+    wine_set_screen "$dpi" "$managed" || { echo "FAIL cannot set the prefix to $dpi dpi"; exit 1; }
+    if [ "$setting" = desktop ]; then
+      . "$root/tests/e2e/desktop.sh"
+      panel=40
+      desktop_start "$panel" "$WINEPREFIX/desktop-$run" ||
+        { echo "FAIL the desktop (openbox and a tint2 panel) could not be started"; exit 1; }
+      shared=$WINEPREFIX/drive_c/e2e/player-$run
+      mkdir -p "$shared"
+      bash "$root/tests/e2e/desktop_player.sh" "$shared" 600 &
+      player=$!
+      desktop=(--desktop "C:\\e2e\\player-$run" --free-area "${size%x*}x$((${size#*x} - panel))")
+    fi
     # Wine writes the relay trace of the launcher'"'"'s calls to the standard
     # error it inherits from the driver.
     "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
       "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
-      --trace "C:\\e2e\\trace-$run.txt" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
+      --trace "C:\\e2e\\trace-$run.txt" "${desktop[@]}" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
       iconv -f GBK -t UTF-8 -c
     status=${PIPESTATUS[0]}
+    if [ -n "$player" ]; then
+      kill "$player" 2>/dev/null
+      desktop_stop
+    fi
     "$WINESERVER" -k
     "$WINESERVER" -w
     exit "$status"
-  ' bash "$root" "$bits" "$size" "$dpi" "$@"
+  ' bash "$root" "$bits" "$size" "$dpi" "$setting" "$@"
 }
 
 status=0
 echo "== 1024x768 at 96 dpi"
-on_screen 1024x768 96 || status=1
+on_screen 1024x768 96 bare || status=1
 echo "== 800x600 at 96 dpi"
-on_screen 800x600 96 --scenario Absent --scenario PresentAndYes \
+on_screen 800x600 96 bare --scenario Absent --scenario PresentAndYes \
   --scenario ClipboardHeldElsewhere || status=1
 # Wine 8 gives a program without DPI awareness the screen in real pixels at
 # any dpi; from Wine 10 on it scales them, as Windows does.
 if [ "${version#wine-}" != "$version" ] && [ "$(printf %s "${version#wine-}" | cut -d. -f1)" -ge 10 ]; then
   for screen in 1024x768:120 1920x1080:144; do
     echo "== ${screen%:*} at ${screen#*:} dpi"
-    on_screen "${screen%:*}" "${screen#*:}" --scenario ScaledAbsent \
+    on_screen "${screen%:*}" "${screen#*:}" bare --scenario ScaledAbsent \
       --scenario ScaledPresentAndYes || status=1
   done
 else
   echo "== scaled screens: not on $version, which gives a program without DPI awareness real pixels at any dpi"
 fi
+echo "== 1920x1080 desktop at 96 dpi: openbox, a 40-pixel tint2 panel at the bottom"
+on_screen 1920x1080 96 desktop || status=1
 echo "== $bits-bit suite took $(( $(date +%s) - started )) s"
 exit "$status"

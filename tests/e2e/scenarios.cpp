@@ -29,7 +29,7 @@ const Expect kReportOnLaunch{BoxKind::Report, IDOK, nullptr};
 // launcher's file name, started from another directory, clipboard held by the
 // driver; the boxes in order, exit code, game runs, clipboard gets
 // WindowArgs; then, where a row needs them, the subfolder, the debugger and
-// whether the screen is scaled.
+// the setting it runs in.
 // clang-format off
 const std::vector<Scenario> kScenarios = {
     {"Absent", "no game beside the launcher: clipboard, then the notice",
@@ -61,10 +61,16 @@ const std::vector<Scenario> kScenarios = {
      nullptr, Debugger::Declines},
     {"ScaledAbsent", "a screen scaled above 96 dpi, no game: the notice and the clipboard give the scaled size",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, true},
+     nullptr, Debugger::None, Setting::ScaledScreen},
     {"ScaledPresentAndYes", "a screen scaled above 96 dpi, answer Yes: the game starts with the scaled size",
      Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, true},
+     nullptr, Debugger::None, Setting::ScaledScreen},
+    {"DesktopAbsent", "a Linux desktop, no game: a Linux program reads the text, a key answers the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::Desktop},
+    {"DesktopPresentAndYes", "a Linux desktop, game beside the launcher, a key answers Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     nullptr, Debugger::None, Setting::Desktop},
 };
 // clang-format on
 
@@ -76,6 +82,18 @@ const char* BoxName(BoxKind kind) {
       return "notice";
     case BoxKind::Report:
       return "report";
+  }
+  return "?";
+}
+
+const char* SettingName(Setting setting) {
+  switch (setting) {
+    case Setting::BareScreen:
+      return "a bare screen at 96 dpi";
+    case Setting::ScaledScreen:
+      return "a screen scaled above 96 dpi";
+    case Setting::Desktop:
+      return "a desktop with a window manager and a panel";
   }
   return "?";
 }

@@ -17,6 +17,12 @@ enum class BoxKind { Question, Notice, Report };
 // Who AeDebug names for the run: the prefix's debugger that does not exist,
 // or the stand-in, which takes the failure over or declines it.
 enum class Debugger { None, TakesOver, Declines };
+// Where a road runs: a bare X server at 96 dpi (the driver answers each box
+// with a window message), one scaled above 96 dpi, or a desktop as a Linux
+// player has it, with a window manager and a panel, where each box is
+// answered by a key press through the X server and the X clipboard is read
+// by a Linux program.
+enum class Setting { BareScreen, ScaledScreen, Desktop };
 
 struct Expect {
   BoxKind Kind;
@@ -39,9 +45,8 @@ struct Scenario {
   bool ClipboardGetsArgs;
   const char* Folder = nullptr;  // the launcher and game lie in this subfolder
   Debugger JustInTime = Debugger::None;
-  // Runs only on a screen scaled above 96 dpi, where the launcher's width
-  // must be the scaled one.
-  bool Scaled = false;
+  // On a scaled screen the launcher's width must be the scaled one.
+  Setting On = Setting::BareScreen;
 };
 
 extern const std::vector<Scenario> kScenarios;
@@ -50,6 +55,7 @@ extern const std::vector<Scenario> kScenarios;
 constexpr DWORD kLauncherFailureCode = 0xE04C4E43;
 
 const char* BoxName(BoxKind kind);
+const char* SettingName(Setting setting);
 
 // Whether the road starts the game: its first box is the question, answered Yes.
 bool StartsGame(const Scenario& scenario);

@@ -1,0 +1,69 @@
+// The driver's side of the requests to the player at the Linux desktop.
+#include "desktop_player.h"
+
+#include <cstdint>
+
+#include "clipboard.h"
+#include "files.h"
+
+namespace {
+
+// How long the player may take over one request: its own waits (for the
+// focus, for xclip) are shorter.
+constexpr DWORD kAnswerTimeoutMs = 20000;
+
+std::string folder;
+// The player reads the requests in the order they are numbered, from 1.
+int asked = 0;
+
+// Writes a file whole under its name, so that the player never reads half of
+// it: written beside it first, then renamed.
+bool WriteWhole(const std::string& path, const std::string& bytes) {
+  const std::string partial = path + ".partial";
+  return WriteFileBytes(partial, bytes) &&
+         MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+}
+
+// Asks the player; returns an empty text and sets what it answered (the
+// bytes after its first line "ok"), or the fault.
+std::string Ask(const std::string& request, std::string* answer) {
+  if (folder.empty()) return "no player at a desktop (--desktop)";
+  const std::string number = std::to_string(++asked);
+  if (!WriteWhole(folder + "\\request-" + number + ".txt", request + "\n")) {
+    return "cannot write the request \"" + request + "\" for the player";
+  }
+  const std::string answerPath = folder + "\\answer-" + number + ".txt";
+  std::string bytes;
+  const DWORD start = GetTickCount();
+  while (!ReadFileBytes(answerPath, &bytes) && GetTickCount() - start < kAnswerTimeoutMs) {
+    Pump(50);
+  }
+  if (!ReadFileBytes(answerPath, &bytes)) {
+    return "the player did not answer \"" + request + "\" in " +
+           std::to_string(kAnswerTimeoutMs / 1000) + " s";
+  }
+  const std::size_t lineEnd = bytes.find('\n');
+  const std::string status = bytes.substr(0, lineEnd);
+  if (status != "ok") return "the player could not " + request + ": " + status;
+  *answer = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
+  return "";
+}
+
+}  // namespace
+
+void MeetPlayerIn(const std::string& shared) {
+  folder = shared;
+  CreateDirectoryA(folder.c_str(), nullptr);
+}
+
+std::string ReadXClipboard(std::string* text) { return Ask("read-clipboard", text); }
+
+std::string PressReturnOn(HWND box) {
+  // Wine's X11 driver keeps each top-level window's X window in this property.
+  const auto window = reinterpret_cast<std::uintptr_t>(GetPropA(box, "__wine_x11_whole_window"));
+  if (window == 0) return "the box has no X window of its own";
+  std::string answer;
+  return Ask("press-return " + std::to_string(window), &answer);
+}
+
+std::string ReadXFreeArea(std::string* area) { return Ask("free-area", area); }
