@@ -44,7 +44,7 @@ std::string Ask(const std::string& request, std::string* answer) {
   }
   const std::size_t lineEnd = bytes.find('\n');
   const std::string status = bytes.substr(0, lineEnd);
-  if (status != "ok") return "the player could not " + request + ": " + status;
+  if (status != "ok") return "the player, asked to " + request + ", answered: " + status;
   *answer = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
   return "";
 }

@@ -6,7 +6,8 @@
 # first line is "ok" or what went wrong, and the rest what was read.
 #   read-clipboard       the X CLIPBOARD selection as text (xclip)
 #   press-return <xid>   Return pressed on the keyboard through the X server
-#                        (xdotool), once X window xid has the keyboard focus
+#                        (xdotool), once X window xid, framed by the window
+#                        manager, has the keyboard focus
 #   free-area            the desktop's free area, _NET_WORKAREA's first four
 #                        numbers, as "<width>x<height> at <x>,<y>"
 #   desktop_player.sh <shared folder> <seconds>
@@ -39,7 +40,13 @@ press_return() {
     sleep 0.1
     waited=$((waited + 1))
   done
-  if [ "$active" != "$box" ]; then
+  # A window the window manager manages has its frame's extents set on it.
+  local frame
+  frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
+  if [ -z "$frame" ]; then
+    echo "the box (X window $box) has no frame of the window manager's (no _NET_FRAME_EXTENTS):" \
+      "Wine does not let the window manager manage it" | answer
+  elif [ "$active" != "$box" ]; then
     echo "the box (X window $box) did not get the keyboard focus in $focus_seconds s:" \
       "the active window is ${active:-none}" | answer
   elif xdotool key Return; then
