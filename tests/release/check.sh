@@ -78,9 +78,9 @@ else
   fail "builds differ: ${sums[*]} $this_sum"
 fi
 
-# Both READMEs give players the digest to verify a download with; say when
+# The READMEs and the release page give the digest to verify a download with; say when
 # it no longer matches (a change of sources or toolchain), without failing.
-for readme in README.md README.zh-CN.md; do
+for readme in README.md README.zh-CN.md docs/release.md; do
   grep -q "$this_sum" "$root/$readme" || echo "note: $readme does not give this build's SHA-256"
 done
 
