@@ -157,8 +157,13 @@ std::string CheckDesktop(const std::string& folder, const std::string& freeArea,
   MeetPlayerIn(folder);
   std::string xArea;
   if (const std::string fault = ReadXFreeArea(&xArea); !fault.empty()) return fault;
-  std::printf("desktop: work area %s to a program under Wine, free area %s on the X side\n",
-              suite.WorkArea.c_str(), xArea.c_str());
+  // The work area is the desktop's: the launcher, which has no DPI awareness
+  // either, sees the same.
+  std::printf(
+      "desktop: work area %s to a program under Wine without DPI awareness, free area %s "
+      "on the X side; SM_CYFULLSCREEN %d + SM_CYCAPTION %d\n",
+      suite.WorkArea.c_str(), xArea.c_str(), GetSystemMetrics(SM_CYFULLSCREEN),
+      GetSystemMetrics(SM_CYCAPTION));
   const std::string want = freeArea + " at 0,0";
   if (xArea != want) return "the X desktop's free area is " + xArea + ", not " + want;
   if (suite.WorkArea != want) return "Wine's work area is " + suite.WorkArea + ", not " + want;
