@@ -34,11 +34,13 @@ std::string Ask(const std::string& request, std::string* answer) {
   }
   const std::string answerPath = folder + "\\answer-" + number + ".txt";
   std::string bytes;
+  bool answered = false;
   const DWORD start = GetTickCount();
-  while (!ReadFileBytes(answerPath, &bytes) && GetTickCount() - start < kAnswerTimeoutMs) {
+  while (!(answered = ReadFileBytes(answerPath, &bytes)) &&
+         GetTickCount() - start < kAnswerTimeoutMs) {
     Pump(50);
   }
-  if (!ReadFileBytes(answerPath, &bytes)) {
+  if (!answered) {
     return "the player did not answer \"" + request + "\" in " +
            std::to_string(kAnswerTimeoutMs / 1000) + " s";
   }
