@@ -25,7 +25,7 @@ cp build/win64/launcher.exe "$place/launcher-64.exe"
 cp build/win64/reference_messagebox.exe "$place/one-box-64.exe"
 cp build/win64/first_box_bench.exe "$place/"
 
-timeout -k 10 3000 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+timeout -k 10 3000 bash scripts/virtual-screen.sh 1024x768 "$WINEPREFIX/Xauthority" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
   wine_set_screen 96 N

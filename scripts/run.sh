@@ -47,7 +47,7 @@ shots="$root/build/run/shots"
 rm -rf "$shots"
 mkdir -p "$shots"
 echo "no display: running on a virtual 1024x768 screen"
-timeout -k 10 300 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+timeout -k 10 300 bash scripts/virtual-screen.sh 1024x768 "$root/build/run/Xauthority" bash -c '
   . "$1/scripts/wine-env.sh"
   wine_prefix_setup
   wine_set_screen 96 N

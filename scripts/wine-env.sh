@@ -37,6 +37,8 @@ REG
 }
 
 # A prefix set up by an older checkout, with other settings, is set up again.
+# On failure returns 1 and sets wine_fault to one line that names the step
+# that failed and the display.
 wine_prefix_setup() {
   local reg="$WINEPREFIX/launcher-settings.reg"
   if [ -f "$WINEPREFIX/.launcher-ready" ] && [ "$(cat "$reg" 2>/dev/null)" = "$(launcher_settings)" ]; then
@@ -46,11 +48,22 @@ wine_prefix_setup() {
   started=$(date +%s)
   mkdir -p "$WINEPREFIX"
   rm -f "$WINEPREFIX/.launcher-ready"
+  wine_fault=""
   # Bounded: a prefix whose set-up spins (32-bit Wine under a slow emulator)
   # fails the suite instead of holding it.
-  timeout 600 "$WINE64" wineboot -i >/dev/null 2>&1 || return 1
+  local status=0
+  timeout 600 "$WINE64" wineboot -i >/dev/null 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    wine_fault="wineboot -i ended with $status$([ "$status" = 124 ] && echo " (its 600 s were up)")"
+    wine_fault="$wine_fault in $WINEPREFIX on display ${DISPLAY:-none}"
+    return 1
+  fi
   launcher_settings >"$reg"
-  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
+  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || status=$?
+  if [ "$status" -ne 0 ]; then
+    wine_fault="regedit could not write the prefix's settings (it ended with $status) in $WINEPREFIX"
+    return 1
+  fi
   "$WINESERVER" -w
   touch "$WINEPREFIX/.launcher-ready"
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"

@@ -10,6 +10,8 @@
 #                        manager, has the keyboard focus
 #   free-area            the desktop's free area, _NET_WORKAREA's first four
 #                        numbers, as "<width>x<height> at <x>,<y>"
+# First it opens the display once, and writes ready.txt: "ok", or what went
+# wrong, which ends it.
 #   desktop_player.sh <shared folder> <seconds>
 set -uo pipefail
 folder=$1 seconds=$2
@@ -17,11 +19,13 @@ folder=$1 seconds=$2
 # Seconds the box may take to get the focus after it comes up.
 focus_seconds=5
 
-# Writes the answer whole under its name: beside it first, then renamed.
-answer() {
-  cat >"$folder/answer-$n.partial"
-  mv "$folder/answer-$n.partial" "$folder/answer-$n.txt"
+# Writes a file in the shared folder whole under its name: beside it first,
+# then renamed.
+write_whole() {
+  cat >"$folder/$1.partial"
+  mv "$folder/$1.partial" "$folder/$1"
 }
+answer() { write_whole "answer-$n.txt"; }
 
 read_clipboard() {
   local text=$folder/clipboard-$n
@@ -66,6 +70,14 @@ free_area() {
   read -r x y width height _ <<<"$numbers"
   printf 'ok\n%sx%s at %s,%s' "$width" "$height" "$x" "$y" | answer
 }
+
+# The tool that presses keys reads the screen's size: the display answers.
+if ! error=$(xdotool getdisplaygeometry 2>&1 >/dev/null); then
+  echo "the player at the desktop (xdotool) could not open display $DISPLAY: $error" |
+    tr '\n' ' ' | write_whole ready.txt
+  exit 1
+fi
+echo ok | write_whole ready.txt
 
 n=1
 end=$((SECONDS + seconds))

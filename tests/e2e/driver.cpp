@@ -6,6 +6,9 @@
 // ended. The launcher may be the 32-bit or the 64-bit build: the driver reads
 // which from the file's headers.
 //
+// Before any road it checks that Wine has the X display (WineOnTheDisplay):
+// without it no road could show a box.
+//
 // Every road also checks the launcher's own calls to the system, read from
 // Wine's relay trace, which Wine writes to the driver's standard error: the
 // caller sends that to the --trace file (call_trace.h has the rules).
@@ -109,6 +112,24 @@ struct Launched {
   // Where it gave the window size: the notice's text, the game's record.
   std::string NoticeText, GameRecord;
 };
+
+// Checks that Wine has the X display: its display driver, loaded by its
+// desktop process (explorer.exe) and by each program, opens the display
+// first, and without it Wine makes no top-level window at all, so that
+// every road would fail at its first box instead. Returns an empty text or
+// the fault.
+std::string CheckWineOnTheDisplay() {
+  const HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+  if (window != nullptr) {
+    DestroyWindow(window);
+    return "";
+  }
+  char display[256] = "";
+  if (GetEnvironmentVariableA("DISPLAY", display, sizeof display) >= sizeof display) display[0] = 0;
+  return std::string("Wine (its desktop process, explorer.exe) could not open X display ") +
+         (display[0] != 0 ? display : "(DISPLAY is not set)") + ": no window can be made";
+}
 
 // The screen in real pixels, read on this thread made per-monitor DPI aware
 // for the reading only; the driver itself is not DPI aware.
@@ -715,6 +736,10 @@ int main(int argc, char** argv) {
   if (!paths.Shots.empty()) CreateDirectoryA(paths.Shots.c_str(), nullptr);
   if (paths.Trace.empty()) {
     std::printf("FAIL no --trace: the launcher's calls must be checked on every road\n");
+    return 1;
+  }
+  if (const std::string fault = CheckWineOnTheDisplay(); !fault.empty()) {
+    std::printf("FAIL WineOnTheDisplay: %s\n", fault.c_str());
     return 1;
   }
   if (!SetRelayedFunctions()) {

@@ -56,7 +56,15 @@ WINEPREFIX=$(mktemp -d /tmp/launcher-e2e.XXXXXX)
 cleanup() {
   /usr/lib/wine/wineserver64 -k 2>/dev/null
   timeout 20 /usr/lib/wine/wineserver64 -w 2>/dev/null
-  pkill -KILL -f -- "-auth $WINEPREFIX/" 2>/dev/null
+  # An X server still there (its screen's time ran out) is asked to end
+  # first, so that it removes its lock file and socket; then made to.
+  local server="-auth $WINEPREFIX/" waited=0
+  while pgrep -f -- "$server" >/dev/null && [ "$waited" -lt 50 ]; do
+    pkill -TERM -f -- "$server"
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  pkill -KILL -f -- "$server" 2>/dev/null
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -68,28 +76,34 @@ cp "$driver" "$bin/driver.exe"
 cp "$game" "$bin/game.exe"
 cp "$debugger" "$bin/debugger.exe"
 
-# One screen at one dpi, bare or a desktop: makes the prefix on first use
-# (before any window manager starts), sets the dpi and the window manager's
-# hold on Wine's windows as Wine's display settings (winecfg) set them, then
-# runs the driver with the given options and a trace file of its own. On a
+# One screen at one dpi, bare or a desktop, on a virtual X screen of its own
+# (scripts/virtual-screen.sh): makes the prefix on first use (before any
+# window manager starts), sets the dpi and the window manager's hold on
+# Wine's windows as Wine's display settings (winecfg) set them, then runs
+# the driver with the given options and a trace file of its own. On a
 # desktop it starts the window manager and a panel of 40 pixels, and the
-# player at the desktop beside the driver. The driver bounds every wait
-# itself; the outer timeout only guards the guard. Its output is in code page
-# 936: shown here as UTF-8.
+# player at the desktop beside the driver. A setting that cannot be made
+# (the screen, the prefix, the desktop, the player, Wine on the display,
+# which the driver checks first) fails the screen before any road, with
+# one line naming the program and the display. The driver bounds every wait
+# itself; the outer timeout only guards the guard. Its output is in code
+# page 936: shown here as UTF-8.
 #   on_screen <width>x<height> <dpi> bare|desktop [driver options]
 on_screen() {
-  local size=$1 dpi=$2 setting=$3
+  local size=$1 dpi=$2 setting=$3 status
   shift 3
-  timeout -k 10 900 xvfb-run -a -f "$WINEPREFIX/Xauthority-$size-$setting" -s "-screen 0 ${size}x24" \
+  local up="$WINEPREFIX/screen-$size-$dpi-$setting-up"
+  timeout -k 10 900 bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$size-$setting" \
     bash -c '
+    : >"$6"
     . "$1/scripts/wine-env.sh"
-    wine_prefix_setup || { echo "FAIL the Wine prefix could not be made"; exit 1; }
+    wine_prefix_setup || { echo "FAIL the Wine prefix could not be made: $wine_fault"; exit 1; }
     if [ "$2" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
       echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
       exit 1
     fi
     root=$1 size=$3 dpi=$4 setting=$5
-    shift 5
+    shift 6
     run=$size-$dpi-$setting
     managed=N desktop=() player=""
     [ "$setting" = desktop ] && managed=Y
@@ -98,11 +112,23 @@ on_screen() {
       . "$root/tests/e2e/desktop.sh"
       panel=40
       desktop_start "$panel" "$WINEPREFIX/desktop-$run" ||
-        { echo "FAIL the desktop (openbox and a tint2 panel) could not be started"; exit 1; }
+        { echo "FAIL the desktop could not be started: $desktop_fault"; exit 1; }
       shared=$WINEPREFIX/drive_c/e2e/player-$run
       mkdir -p "$shared"
       bash "$root/tests/e2e/desktop_player.sh" "$shared" 600 &
       player=$!
+      # The player says first whether it could open the display.
+      waited=0
+      while [ ! -f "$shared/ready.txt" ] && [ "$waited" -lt 100 ] && kill -0 "$player" 2>/dev/null; do
+        sleep 0.1
+        waited=$((waited + 1))
+      done
+      ready=$(cat "$shared/ready.txt" 2>/dev/null)
+      if [ "$ready" != ok ]; then
+        echo "FAIL ${ready:-the player at the desktop did not start on display $DISPLAY in 10 s}"
+        desktop_stop
+        exit 1
+      fi
       desktop=(--desktop "C:\\e2e\\player-$run" --free-area "${size%x*}x$((${size#*x} - panel))")
     fi
     # Wine writes the relay trace of the launcher'"'"'s calls to the standard
@@ -119,7 +145,12 @@ on_screen() {
     "$WINESERVER" -k
     "$WINESERVER" -w
     exit "$status"
-  ' bash "$root" "$bits" "$size" "$dpi" "$setting" "$@"
+  ' bash "$root" "$bits" "$size" "$dpi" "$setting" "$up" "$@"
+  status=$?
+  if [ "$status" -ne 0 ] && [ ! -e "$up" ]; then
+    echo "FAIL the virtual screen $size (Xvfb) could not be started, or its time ran out first"
+  fi
+  return "$status"
 }
 
 status=0

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs a command on a new virtual X screen (Xvfb, through xvfb-run on a free
+# display number), with DISPLAY and XAUTHORITY set for it; the screen ends
+# with the command. Every X server the suites, the run command and the
+# benchmarks start is started here, so that they all start the same way.
+#   virtual-screen.sh [--server-resets] <width>x<height> <auth file> <command>...
+# --server-resets starts the server as it starts by default, resetting when
+# its last client leaves: for bench/x-server-stress.sh's comparison only.
+set -euo pipefail
+# -noreset: by default an X server resets itself whenever its last client
+# disconnects, and a client that connects during the reset is dropped (its
+# connect() succeeds, then the server hangs up before any reply). Here short
+# clients come and go all the time beside the others (xdpyinfo, xprop,
+# xclip, a Wine program ending while the next starts), so without it about
+# 1 client in 20 of four started at once fails to open the display, and
+# with it none does.
+options=-noreset
+if [ "${1:-}" = --server-resets ]; then
+  options=""
+  shift
+fi
+size=$1 auth=$2
+shift 2
+exec xvfb-run -a -f "$auth" -s "-screen 0 ${size}x24 $options" "$@"
