@@ -4,7 +4,10 @@
 #   version  CHANGELOG.md's newest entry names another version than CMakeLists.txt
 #   digest   README.zh-CN.md quotes another digest than the exe it would ship
 #   unreleased  CHANGELOG.md's Unreleased section lists a change
-#   expect-release-refusal.sh <version|digest|unreleased>
+#   recorded CHANGELOG.md as released, the guide changed with no new
+#            version: the zip would differ from the one recorded, in
+#            guide.html, which the refusal must name
+#   expect-release-refusal.sh <version|digest|unreleased|recorded>
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 field=$1
@@ -25,9 +28,16 @@ case "$field" in
         "$tree/CHANGELOG.md"
     fi
     ;;
+  recorded)
+    # Changes waiting for a version are left out, as for a release, so that
+    # the command gets as far as the zip.
+    awk '/^## \[/ {inside = ($0 ~ /^## \[Unreleased\]/)} !inside' "$root/CHANGELOG.md" >"$tree/CHANGELOG.md"
+    printf '\n（发布之后改的一句话。）\n' >>"$tree/README.zh-CN.md"
+    names=guide.html
+    ;;
   *) echo "expect-release-refusal.sh: no way to break $field" >&2; exit 2 ;;
 esac
-output=$(cd "$tree" && SOURCE_DATE_EPOCH=0 bash scripts/release.sh 2>&1)
+output=$(cd "$tree" && bash scripts/release.sh 2>&1)
 status=$?
 echo "what the release command said:"
 sed 's/^/    /' <<<"$output"
@@ -39,4 +49,8 @@ if ! grep -q "refused: $field:" <<<"$output"; then
   echo "FAIL: the release command refused, but not for $field"
   exit 1
 fi
-echo "refused, naming $field, as it should"
+if [ -n "${names:-}" ] && ! grep "refused: $field:" <<<"$output" | grep -qF "$names"; then
+  echo "FAIL: the release command refused for $field, but did not name $names"
+  exit 1
+fi
+echo "refused, naming $field${names:+ and $names}, as it should"
