@@ -105,15 +105,15 @@ if [ -z "$recorded" ]; then
   cp "$stage/record" "$record"
   echo "recorded $version's digests in $record: commit it with the release"
 elif [ "$made" != "$recorded" ]; then
-  # The names whose digest is not the recorded one, the zip's own last.
+  # The entries whose digest is not the recorded one; with none, the zip's
+  # own bytes.
   differ=()
-  for name in "${entries[@]}" "$zip_name"; do
+  for name in "${entries[@]}"; do
     [ "$(awk -v name="$name" '$3 == name' <<<"$made")" = "$(awk -v name="$name" '$3 == name' <<<"$recorded")" ] ||
       differ+=("$name")
   done
-  if [ "${differ[*]}" = "$zip_name" ]; then
+  [ ${#differ[@]} -gt 0 ] ||
     differ=("the zip's own bytes (its entries are the same: their times, order or attributes)")
-  fi
   refuse "recorded: $zip_name would differ from $version's released zip, as $record records it," \
     "in ${differ[*]}: what players get has changed, so it needs a new version"
 fi
