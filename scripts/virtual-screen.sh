@@ -21,4 +21,15 @@ if [ "${1:-}" = --server-resets ]; then
 fi
 size=$1 auth=$2
 shift 2
-exec xvfb-run -a -f "$auth" -s "-screen 0 ${size}x24 $options" "$@"
+# xvfb-run -a runs the command even when the server would not start (after
+# ten tries on ten display numbers), on a display nobody serves: the command
+# runs only once a server holds the display's lock file, which needs no
+# client to connect.
+exec xvfb-run -a -f "$auth" -s "-screen 0 ${size}x24 $options" bash -c '
+  lock=/tmp/.X${DISPLAY#:}-lock
+  if ! { [ -r "$lock" ] && kill -0 "$(tr -d " " <"$lock")" 2>/dev/null; }; then
+    echo "virtual-screen.sh: no X server (Xvfb) started for display $DISPLAY" >&2
+    exit 1
+  fi
+  exec "$@"
+' bash "$@"

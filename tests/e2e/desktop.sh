@@ -22,9 +22,10 @@ strut_policy = follow_size
 autohide = 0
 wm_menu = 0
 TINT2
-  HOME=$folder openbox --sm-disable >"$folder/openbox.log" 2>&1 &
+  # In English, whatever the locale: their words go into the suite's failure line.
+  LC_ALL=C.UTF-8 HOME=$folder openbox --sm-disable >"$folder/openbox.log" 2>&1 &
   wm_pid=$!
-  HOME=$folder tint2 -c "$folder/tint2rc" >"$folder/tint2.log" 2>&1 &
+  LC_ALL=C.UTF-8 HOME=$folder tint2 -c "$folder/tint2rc" >"$folder/tint2.log" 2>&1 &
   panel_pid=$!
   desktop_pids="$wm_pid $panel_pid"
   if ! screen_height=$(xdpyinfo 2>"$folder/xdpyinfo.log" |
