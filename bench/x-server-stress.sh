@@ -92,7 +92,7 @@ for ((try = 1; try <= starts; try++)); do
   mkdir -p "$folder"
   bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1920x1080 "$folder/auth" bash -c '
     . "$1/tests/e2e/desktop.sh"
-    if ! desktop_start 40 "$2"; then
+    if ! desktop_start openbox "$2"; then
       echo "${desktop_fault:-the desktop could not be started}" | sed -E "s/:[0-9]+/:<n>/g" >"$2/fault"
       desktop_stop
       exit 1

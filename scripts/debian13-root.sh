@@ -17,12 +17,23 @@ checkout=$(cd "$(dirname "$0")/.." && pwd)
 root=/var/lib/launcher-debian13
 mirror=http://deb.debian.org/debian
 # What the suites need inside: Wine 10 in both word sizes, a virtual X screen,
-# a Chinese locale and font, the tools run.sh calls, a player's desktop (a
-# window manager, a panel, the X tools that read the clipboard and press
-# keys), and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix in
-# seconds where Debian 12's spins.
+# a Chinese locale and font, the tools run.sh calls, the players' desktops
+# (openbox with a panel and a clipboard manager; GNOME Shell and KDE Plasma
+# on Wayland, with Xwayland and the message buses they need), the Linux
+# tools that read the clipboard on either side and press keys, and Debian
+# 13's qemu-i386 (10.0), which makes a Wine 10 prefix in seconds where
+# Debian 12's spins.
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
-          procps psmisc binutils openbox tint2 xclip xdotool x11-utils qemu-user)
+          procps psmisc binutils openbox tint2 xclip xdotool x11-utils xfce4-clipman
+          gnome-shell kwin-wayland plasma-workspace plasma-desktop xwayland dbus
+          libglib2.0-bin wl-clipboard qemu-user)
+# What the suites run inside, from those packages: a root without one of
+# them is not whole.
+programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
+          /usr/bin/qemu-i386 /usr/bin/openbox /usr/bin/tint2 /usr/bin/xclip /usr/bin/xdotool
+          /usr/bin/xprop /usr/bin/xfce4-clipman /usr/bin/gnome-shell /usr/bin/kwin_wayland
+          /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
+          /usr/bin/wl-paste)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,
@@ -36,20 +47,25 @@ fail() { echo "debian13-root.sh: $*" >&2; exit 1; }
 # Whether the root is whole: made for this package list, and what the suites
 # run is there.
 is_whole() {
-  [ "$(cat "$ready" 2>/dev/null)" = "${packages[*]}" ] &&
-    [ -x "$root/usr/lib/wine/wine64" ] && [ -x "$root/usr/lib/wine/wineserver64" ] &&
-    [ -x "$root/usr/lib/wine/wine" ] && [ -x "$root/usr/bin/xvfb-run" ] &&
-    [ -x "$root/usr/bin/qemu-i386" ] && [ -x "$root/usr/bin/openbox" ] &&
-    [ -x "$root/usr/bin/tint2" ] && [ -x "$root/usr/bin/xclip" ] &&
-    [ -x "$root/usr/bin/xdotool" ] && [ -x "$root/usr/bin/xprop" ] &&
-    chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
+  [ "$(cat "$ready" 2>/dev/null)" = "${packages[*]}" ] || return 1
+  local program
+  for program in "${programs[@]}"; do
+    [ -x "$root$program" ] || return 1
+  done
+  chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
 }
 
 # Runs a command inside the root in a private mount namespace, with /proc,
-# /sys, /dev and this checkout mounted for it alone.
+# /sys, /dev and this checkout mounted for it alone, and a /run of its own
+# (empty, in memory): what a desktop's buses leave there goes with the
+# command, and no trace of a login manager (systemd's seats) is there. The
+# command is the first process of a process namespace of its own: when it
+# ends, or this script is killed, every process it left (a desktop's
+# helpers, a bus) is ended with it.
 enter() {
+  local child
   mkdir -p "$root$checkout"
-  unshare --mount --propagation private bash -c '
+  unshare --mount --pid --fork --kill-child --propagation private bash -c '
     set -e
     root=$1 checkout=$2
     shift 2
@@ -58,9 +74,17 @@ enter() {
     mount --rbind /dev "$root/dev"
     mount --bind "$checkout" "$root$checkout"
     mkdir -p "$root/dev/shm"
+    mount -t tmpfs -o mode=0755 tmpfs "$root/run"
+    mkdir -p "$root/run/lock" "$root/run/dbus"
+    ln -s /dev/shm "$root/run/shm"
     exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
       TERM=dumb CI="${CI:-}" "$@"
-  ' bash "$root" "$checkout" "$@"
+  ' bash "$root" "$checkout" "$@" <&0 &
+  child=$!
+  # This script ended by a signal (a timeout) ends the command too, with
+  # every process it left.
+  trap 'kill -KILL "$child" 2>/dev/null' TERM INT HUP
+  wait "$child"
 }
 
 # debootstrap of Debian 13's minimal system into an empty root.

@@ -3,8 +3,8 @@
 # machine lacks; does nothing when all of it is there. Run as root.
 #   install-deps.sh build   the host compilers, GoogleTest, CMake, Ninja, mingw-w64
 #   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, and
-#                           a player's desktop: a window manager, a panel, and the X
-#                           tools that read the clipboard and press keys
+#                           a player's desktop: a window manager, a panel, a clipboard
+#                           manager, and the X tools that read the clipboard and press keys
 #   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
 #                           32-bit programs itself, qemu-i386 registered to run them
 #   install-deps.sh wine10  a Debian 13 root with today's Wine (10) in both word sizes,
@@ -23,7 +23,7 @@ for group in "$@"; do
                       g++-mingw-w64-i686 mingw-w64-i686-dev
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick
-                     openbox tint2 xclip xdotool x11-utils)
+                     openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon)
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
             wine_group=1 wine32_group=1 ;;

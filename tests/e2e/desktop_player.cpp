@@ -25,8 +25,9 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
 }
 
 // Asks the player; returns an empty text and sets what it answered (the
-// bytes after its first line "ok"), or the fault.
-std::string Ask(const std::string& request, std::string* answer) {
+// bytes after its first line, "ok" or else "none" where none is given), or
+// the fault.
+std::string Ask(const std::string& request, std::string* answer, bool* none = nullptr) {
   if (folder.empty()) return "no player at a desktop (--desktop)";
   const std::string number = std::to_string(++asked);
   if (!WriteWhole(folder + "\\request-" + number + ".txt", request + "\n")) {
@@ -46,8 +47,19 @@ std::string Ask(const std::string& request, std::string* answer) {
   }
   const std::size_t lineEnd = bytes.find('\n');
   const std::string status = bytes.substr(0, lineEnd);
-  if (status != "ok") return "the player, asked to " + request + ", answered: " + status;
+  const bool isNone = none != nullptr && status == "none";
+  if (status != "ok" && !isNone) return "the player, asked to " + request + ", answered: " + status;
+  if (none != nullptr) *none = isNone;
   *answer = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
+  return "";
+}
+
+std::string ReadClipboardOn(const char* request, LinuxClipboard* read) {
+  bool none = false;
+  std::string answer;
+  if (const std::string fault = Ask(request, &answer, &none); !fault.empty()) return fault;
+  read->HasText = !none;
+  (none ? read->Said : read->Text) = answer;
   return "";
 }
 
@@ -58,14 +70,21 @@ void MeetPlayerIn(const std::string& shared) {
   CreateDirectoryA(folder.c_str(), nullptr);
 }
 
-std::string ReadXClipboard(std::string* text) { return Ask("read-clipboard", text); }
+std::string ReadXClipboard(LinuxClipboard* read) { return ReadClipboardOn("read-clipboard", read); }
 
-std::string PressReturnOn(HWND box) {
+std::string ReadWaylandClipboard(LinuxClipboard* read) {
+  return ReadClipboardOn("read-wayland-clipboard", read);
+}
+
+std::string PressReturnOn(HWND box, std::string* how) {
   // Wine's X11 driver keeps each top-level window's X window in this property.
   const auto window = reinterpret_cast<std::uintptr_t>(GetPropA(box, "__wine_x11_whole_window"));
   if (window == 0) return "the box has no X window of its own";
-  std::string answer;
-  return Ask("press-return " + std::to_string(window), &answer);
+  return Ask("press-return " + std::to_string(window), how);
 }
 
 std::string ReadXFreeArea(std::string* area) { return Ask("free-area", area); }
+
+bool LeaveForHarness(const std::string& name, const std::string& bytes) {
+  return !folder.empty() && WriteWhole(folder + "\\" + name, bytes);
+}

@@ -13,10 +13,10 @@
 // Wine's relay trace, which Wine writes to the driver's standard error: the
 // caller sends that to the --trace file (call_trace.h has the rules).
 //
-// On a desktop with a window manager and a panel (--desktop), the roads of
-// that setting answer each box with a key press and read the X clipboard
+// On a player's desktop (--desktop and its kind), the roads of that setting
+// answer each box with a key press and read the clipboard on the Linux side
 // through the player at the desktop (desktop_player.h), and the desktop's
-// free area must be the one given.
+// free areas must be the ones the harness gives.
 //
 // The roads are the table in scenarios.cpp; this file runs one road and its
 // checks, and main runs the table.
@@ -24,7 +24,10 @@
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
 //          --trace <file> [--shots <directory>] [--screen <width>x<height>]
 //          [--dpi <dots per inch>] [--desktop <folder shared with the player>
-//          --free-area <width>x<height>] [--scenario <name>]...
+//          --desktop-kind openbox|clipboard-manager|gnome|plasma
+//          --x-free-area "<width>x<height> at <x>,<y>"|none
+//          --work-area "<width>x<height> at <x>,<y>" [--wayland yes|no]]
+//          [--scenario <name>]...
 //   driver --show-clipboard
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -35,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../expected_texts.h"
@@ -69,6 +73,16 @@ struct Screen {
   int ScaledWidth = 0;  // physical width × 96 / dpi, rounded
 };
 
+// A player's desktop as the harness that started it describes it: the free
+// areas it gives, and what becomes of the launcher's text on its clipboard.
+struct DesktopFacts {
+  std::string Folder;     // shared with the player
+  std::string XFreeArea;  // _NET_WORKAREA, "<width>x<height> at <x>,<y>", or "none"
+  std::string WorkArea;   // what Wine gives a program
+  // Whether a Wayland program reads the clipboard too (wl-paste).
+  bool WaylandReads = false;
+};
+
 // What every road shares: the tools' paths, the launcher's headers, the
 // screen, the setting its roads run in, and the WindowArgs this screen gives
 // a program without DPI awareness.
@@ -77,6 +91,7 @@ struct Suite {
   LauncherImage Image;
   Screen Display;
   Setting On = Setting::BareScreen;
+  DesktopFacts Desk;
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;
 };
@@ -170,12 +185,12 @@ std::string WorkAreaOfThisScreen() {
 }
 
 // Meets the player at the desktop in the shared folder, and checks that the
-// desktop is one a player has: the work area a program sees, and the free
-// area on the X side, are both the screen less the panel, at the screen's
-// top left. Returns an empty text or the fault.
-std::string CheckDesktop(const std::string& folder, const std::string& freeArea,
-                         const Suite& suite) {
-  MeetPlayerIn(folder);
+// desktop is the one the harness started: the work area a program under
+// Wine sees, and the free area on the X side (or its absence), are the ones
+// it gives. Returns an empty text or the fault.
+std::string CheckDesktop(const Suite& suite) {
+  const DesktopFacts& desk = suite.Desk;
+  MeetPlayerIn(desk.Folder);
   std::string xArea;
   if (const std::string fault = ReadXFreeArea(&xArea); !fault.empty()) return fault;
   // The work area is the desktop's: the launcher, which has no DPI awareness
@@ -185,9 +200,9 @@ std::string CheckDesktop(const std::string& folder, const std::string& freeArea,
       "on the X side; SM_CYFULLSCREEN %d + SM_CYCAPTION %d\n",
       suite.WorkArea.c_str(), xArea.c_str(), GetSystemMetrics(SM_CYFULLSCREEN),
       GetSystemMetrics(SM_CYCAPTION));
-  const std::string want = freeArea + " at 0,0";
-  if (xArea != want) return "the X desktop's free area is " + xArea + ", not " + want;
-  if (suite.WorkArea != want) return "Wine's work area is " + suite.WorkArea + ", not " + want;
+  if (xArea != desk.XFreeArea) return "the X desktop's free area is " + xArea + ", not " + desk.XFreeArea;
+  if (suite.WorkArea != desk.WorkArea)
+    return "Wine's work area is " + suite.WorkArea + ", not " + desk.WorkArea;
   return "";
 }
 
@@ -295,16 +310,27 @@ std::string TracingEnvironment() {
   return block + '\0';
 }
 
-// What a Linux program reads from the X CLIPBOARD selection as text must be
-// WindowArgs, byte for byte. Returns an empty text or the fault.
-std::string CheckXClipboard(const RoadRun& run, const char* when) {
-  std::string text;
-  const std::string fault = ReadXClipboard(&text);
-  if (!fault.empty()) return "X clipboard " + std::string(when) + ": " + fault;
-  std::printf("    X clipboard %s: \"%s\"\n", when, Escaped(text).c_str());
-  if (text != run.Shared.Args) {
-    return "X clipboard " + std::string(when) + ": \"" + Escaped(text) + "\", not \"" +
-           Escaped(run.Shared.Args) + "\"";
+// A clipboard as a Linux program read it, for the suite's output.
+std::string Describe(const LinuxClipboard& read) {
+  return read.HasText ? "\"" + Escaped(read.Text) + "\"" : "nothing (" + Escaped(read.Said) + ")";
+}
+
+// What Linux programs read from the clipboard as text, on the X side
+// (xclip) and, where the desktop has it, the Wayland side (wl-paste), must
+// be want byte for byte. Sets x to the X side's reading. Returns an empty
+// text or the fault.
+std::string CheckLinuxClipboards(const RoadRun& run, const char* when, const std::string& want,
+                                 LinuxClipboard* x) {
+  for (const bool wayland : {false, true}) {
+    if (wayland && !run.Shared.Desk.WaylandReads) break;
+    const std::string side = std::string(wayland ? "Wayland" : "X") + " clipboard " + when;
+    LinuxClipboard read;
+    const std::string fault = wayland ? ReadWaylandClipboard(&read) : ReadXClipboard(&read);
+    if (!fault.empty()) return side + ": " + fault;
+    std::printf("    %s: %s\n", side.c_str(), Describe(read).c_str());
+    if (!(read.HasText && read.Text == want))
+      return side + ": " + Describe(read) + ", not \"" + Escaped(want) + "\"";
+    if (!wayland) *x = read;
   }
   return "";
 }
@@ -334,17 +360,21 @@ std::string AnswerBoxes(const RoadRun& run, const PROCESS_INFORMATION& process,
                                   "-" + BoxName(expect.Kind) + ".bmp";
       if (!SaveWindowPicture(box, picture)) std::printf("    could not save %s\n", picture.c_str());
     }
-    if (run.Road.On == Setting::Desktop) {
+    if (IsDesktop(run.Road.On)) {
       if (expect.Kind == BoxKind::Notice && run.Road.ClipboardGetsArgs) {
-        const std::string fault = CheckXClipboard(run, "while the notice is up");
+        LinuxClipboard x;
+        const std::string fault =
+            CheckLinuxClipboards(run, "while the notice is up", run.Shared.Args, &x);
         if (!fault.empty()) return fault;
       }
       // Return presses the box's default button: Yes on the question, OK on
       // the notice.
       std::printf("    %s box shown; pressing Return on the keyboard, its default button %d\n",
                   BoxName(expect.Kind), expect.Button);
-      const std::string fault = PressReturnOn(box);
+      std::string how;
+      const std::string fault = PressReturnOn(box, &how);
       if (!fault.empty()) return fault;
+      std::printf("    Return pressed: %s\n", how.c_str());
     } else {
       std::printf("    %s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
       PostMessageA(box, WM_COMMAND, expect.Button, 0);
@@ -378,7 +408,17 @@ std::string WaitForEnd(const PROCESS_INFORMATION& process) {
 // exit code and the clipboard. Returns an empty text or the fault.
 std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
   const Scenario& road = run.Road;
+  const bool desktop = IsDesktop(road.On);
   if (!SetSentinel()) return "cannot set the clipboard before the run";
+  // What Linux programs read before a run that must leave the clipboard
+  // alone: the driver's sentinel, which they must still read after it.
+  LinuxClipboard before;
+  if (desktop && !road.ClipboardGetsArgs) {
+    if (const std::string fault = ReadXClipboard(&before); !fault.empty())
+      return "X clipboard before the run: " + fault;
+    std::printf("    X clipboard before the run: %s\n", Describe(before).c_str());
+    if (!before.HasText) return "X clipboard before the run: " + Describe(before) + ", not the sentinel";
+  }
   const HWND holder = road.HoldClipboard ? OpenClipboardWithOwnWindow() : nullptr;
   if (road.HoldClipboard && holder == nullptr) return "cannot hold the clipboard";
 
@@ -411,11 +451,20 @@ std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
 
   std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);
   if (exitCode != road.ExitCode) return "exit code " + std::to_string(exitCode);
-  // The text stays on the X side once the launcher is gone: Wine's desktop
-  // process holds the selection for it.
-  if (road.On == Setting::Desktop && road.ClipboardGetsArgs) {
-    if (const std::string fault = CheckXClipboard(run, "after the launcher ended"); !fault.empty())
+  // The text stays on the Linux side once the launcher is gone, as long as
+  // Wine runs: Wine's desktop process holds the X selection for it. A road
+  // that leaves the clipboard alone leaves the sentinel there. What the X
+  // side holds at the end is left for the harness, which reads it again
+  // once Wine has ended.
+  if (desktop) {
+    LinuxClipboard x;
+    const std::string& want = road.ClipboardGetsArgs ? run.Shared.Args : before.Text;
+    if (const std::string fault = CheckLinuxClipboards(run, "after the launcher ended", want, &x);
+        !fault.empty()) {
       return fault;
+    }
+    if (!LeaveForHarness("x-clipboard-at-end.txt", x.HasText ? "text\n" + x.Text : "nothing\n"))
+      return "cannot leave the X clipboard's text for the harness";
   }
 
   const Clipboard clipboard = ReadClipboard();
@@ -680,7 +729,7 @@ std::string Run(const Scenario& scenario, int number, const Suite& suite,
   }
   // What a Linux player meets: the free area, and the size the launcher gave
   // for it, set against the screen's height.
-  if (scenario.On == Setting::Desktop) {
+  if (IsDesktop(scenario.On)) {
     const std::string gave = GivenArgs(run, &launched);
     const std::size_t at = gave.find(" -yres ");
     const long height =
@@ -705,7 +754,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> "
                  "--trace <file> [--shots <dir>] [--screen <width>x<height>] "
-                 "[--dpi <dpi>] [--desktop <dir> --free-area <width>x<height>] "
+                 "[--dpi <dpi>] [--desktop <dir> --desktop-kind <kind> --x-free-area <area> "
+                 "--work-area <area> [--wayland yes|no]] "
                  "[--scenario <name>]...\n");
     return 2;
   }
@@ -713,7 +763,8 @@ int main(int argc, char** argv) {
   suite.Tools = {argv[1], argv[2], argv[3], argv[4], "", ""};
   Paths& paths = suite.Tools;
   std::vector<std::string> only;
-  std::string screen, desktop, freeArea;
+  std::string screen, kind;
+  DesktopFacts& desk = suite.Desk;
   int dpi = 96;
   for (int i = 5; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -721,8 +772,11 @@ int main(int argc, char** argv) {
     if (option == "--trace") paths.Trace = argv[i + 1];
     if (option == "--screen") screen = argv[i + 1];
     if (option == "--dpi") dpi = std::atoi(argv[i + 1]);
-    if (option == "--desktop") desktop = argv[i + 1];
-    if (option == "--free-area") freeArea = argv[i + 1];
+    if (option == "--desktop") desk.Folder = argv[i + 1];
+    if (option == "--desktop-kind") kind = argv[i + 1];
+    if (option == "--x-free-area") desk.XFreeArea = argv[i + 1];
+    if (option == "--work-area") desk.WorkArea = argv[i + 1];
+    if (option == "--wayland") desk.WaylandReads = std::string(argv[i + 1]) == "yes";
     if (option == "--scenario") only.push_back(argv[i + 1]);
   }
   for (const std::string& name : only) {
@@ -777,12 +831,27 @@ int main(int argc, char** argv) {
     std::printf("FAIL ScreenScaledAsTheDpiSays: %s\n", scaling.c_str());
     return 1;
   }
-  suite.On = !desktop.empty() ? Setting::Desktop
-             : dpi > 96       ? Setting::ScaledScreen
-                              : Setting::BareScreen;
+  suite.On = dpi > 96 ? Setting::ScaledScreen : Setting::BareScreen;
+  if (!desk.Folder.empty()) {
+    const std::pair<const char*, Setting> kinds[] = {{"openbox", Setting::Desktop},
+                                                     {"clipboard-manager", Setting::ClipboardManager},
+                                                     {"gnome", Setting::Gnome},
+                                                     {"plasma", Setting::Plasma}};
+    bool known = false;
+    for (const auto& [name, setting] : kinds) {
+      if (kind == name) {
+        suite.On = setting;
+        known = true;
+      }
+    }
+    if (!known || desk.XFreeArea.empty() || desk.WorkArea.empty()) {
+      std::printf("FAIL --desktop needs a known --desktop-kind, --x-free-area and --work-area\n");
+      return 1;
+    }
+  }
   suite.WorkArea = WorkAreaOfThisScreen();
-  if (suite.On == Setting::Desktop) {
-    if (const std::string fault = CheckDesktop(desktop, freeArea, suite); !fault.empty()) {
+  if (IsDesktop(suite.On)) {
+    if (const std::string fault = CheckDesktop(suite); !fault.empty()) {
       std::printf("FAIL DesktopAsPlayersHaveIt: %s\n", fault.c_str());
       return 1;
     }

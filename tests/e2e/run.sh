@@ -4,10 +4,12 @@
 # made for this run and removed after it: every scenario on a bare 1024x768
 # screen, then a few on an 800x600 one; where Wine scales the screen for a
 # program without DPI awareness (Wine 10 and later), the scaled roads at 120
-# and 144 dpi too; last, the desktop roads on a 1920x1080 desktop as a Linux
-# player has it, with a window manager and a 40-pixel panel. The driver and
-# stand-ins are 64-bit. Leaves no Wine, qemu or X process behind, whether
-# the scenarios pass or not.
+# and 144 dpi too; last, the desktop roads on 1920x1080 desktops as Linux
+# players have them (tests/e2e/desktop.sh): openbox with a 40-pixel panel,
+# the same with a clipboard manager, and, under the Debian 13 root's Wine,
+# GNOME and KDE Plasma on Wayland. The driver and stand-ins are 64-bit.
+# Leaves no Wine, qemu or X process behind, whether the scenarios pass or
+# not.
 #   run.sh [--wine10] <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
 # --wine10 runs them under the Wine of the Debian 13 root
 # (scripts/debian13-root.sh) instead of the host's.
@@ -76,76 +78,20 @@ cp "$driver" "$bin/driver.exe"
 cp "$game" "$bin/game.exe"
 cp "$debugger" "$bin/debugger.exe"
 
-# One screen at one dpi, bare or a desktop, on a virtual X screen of its own
-# (scripts/virtual-screen.sh): makes the prefix on first use (before any
-# window manager starts), sets the dpi and the window manager's hold on
-# Wine's windows as Wine's display settings (winecfg) set them, then runs
-# the driver with the given options and a trace file of its own. On a
-# desktop it starts the window manager and a panel of 40 pixels, and the
-# player at the desktop beside the driver. A setting that cannot be made
-# (the screen, the prefix, the desktop, the player, Wine on the display,
-# which the driver checks first) fails the screen before any road, with
-# one line naming the program and the display. The driver bounds every wait
-# itself; the outer timeout only guards the guard. Its output is in code
-# page 936: shown here as UTF-8.
-#   on_screen <width>x<height> <dpi> bare|desktop [driver options]
+# One screen at one dpi, bare or a desktop of tests/e2e/desktop.sh, on a
+# virtual X screen of its own (scripts/virtual-screen.sh), run by
+# tests/e2e/screen.sh, which says what it does. A screen that did not come
+# up says so. The outer timeout only guards the guard.
+#   on_screen <width>x<height> <dpi> <setting> [driver options]
 on_screen() {
   local size=$1 dpi=$2 setting=$3 status
   shift 3
   local up="$WINEPREFIX/screen-$size-$dpi-$setting-up"
-  timeout -k 10 900 bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$size-$setting" \
-    bash -c '
-    : >"$6"
-    . "$1/scripts/wine-env.sh"
-    wine_prefix_setup || { echo "FAIL the Wine prefix could not be made: $wine_fault"; exit 1; }
-    if [ "$2" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
-      echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
-      exit 1
-    fi
-    root=$1 size=$3 dpi=$4 setting=$5
-    shift 6
-    run=$size-$dpi-$setting
-    managed=N desktop=() player=""
-    [ "$setting" = desktop ] && managed=Y
-    wine_set_screen "$dpi" "$managed" || { echo "FAIL cannot set the prefix to $dpi dpi"; exit 1; }
-    if [ "$setting" = desktop ]; then
-      . "$root/tests/e2e/desktop.sh"
-      panel=40
-      desktop_start "$panel" "$WINEPREFIX/desktop-$run" ||
-        { echo "FAIL the desktop could not be started: $desktop_fault"; exit 1; }
-      shared=$WINEPREFIX/drive_c/e2e/player-$run
-      mkdir -p "$shared"
-      bash "$root/tests/e2e/desktop_player.sh" "$shared" 600 &
-      player=$!
-      # The player says first whether it could open the display.
-      waited=0
-      while [ ! -f "$shared/ready.txt" ] && [ "$waited" -lt 100 ] && kill -0 "$player" 2>/dev/null; do
-        sleep 0.1
-        waited=$((waited + 1))
-      done
-      ready=$(cat "$shared/ready.txt" 2>/dev/null)
-      if [ "$ready" != ok ]; then
-        echo "FAIL ${ready:-the player at the desktop did not start on display $DISPLAY in 10 s}"
-        desktop_stop
-        exit 1
-      fi
-      desktop=(--desktop "C:\\e2e\\player-$run" --free-area "${size%x*}x$((${size#*x} - panel))")
-    fi
-    # Wine writes the relay trace of the launcher'"'"'s calls to the standard
-    # error it inherits from the driver.
-    "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
-      "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
-      --trace "C:\\e2e\\trace-$run.txt" "${desktop[@]}" "$@" 2>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
-      iconv -f GBK -t UTF-8 -c
-    status=${PIPESTATUS[0]}
-    if [ -n "$player" ]; then
-      kill "$player" 2>/dev/null
-      desktop_stop
-    fi
-    "$WINESERVER" -k
-    "$WINESERVER" -w
-    exit "$status"
-  ' bash "$root" "$bits" "$size" "$dpi" "$setting" "$up" "$@"
+  local display=(bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$size-$setting")
+  # A Wayland desktop brings its own X display (Xwayland) for Wine.
+  case "$setting" in gnome | plasma) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
+  timeout -k 10 900 "${display[@]}" \
+    bash "$root/tests/e2e/screen.sh" "$root" "$bits" "$size" "$dpi" "$setting" "$up" "$@"
   status=$?
   if [ "$status" -ne 0 ] && [ ! -e "$up" ]; then
     echo "FAIL the virtual screen $size (Xvfb) could not be started, or its time ran out first"
@@ -171,6 +117,15 @@ else
   echo "== scaled screens: not on $version, which gives a program without DPI awareness real pixels at any dpi"
 fi
 echo "== 1920x1080 desktop at 96 dpi: openbox, a 40-pixel tint2 panel at the bottom"
-on_screen 1920x1080 96 desktop || status=1
+on_screen 1920x1080 96 openbox --scenario DesktopAbsent --scenario DesktopPresentAndYes || status=1
+echo "== the same desktop with a clipboard manager, xfce4-clipman"
+on_screen 1920x1080 96 clipboard-manager --scenario ClipboardManagerAbsent || status=1
+# The Wayland desktops are Debian 13's, in its root, beside its Wine.
+if [ "$wine" = inside ]; then
+  echo "== GNOME Shell $(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //') on Wayland, headless, 1920x1080 at 96 dpi"
+  on_screen 1920x1080 96 gnome --scenario GnomeAbsent --scenario GnomePresentAndYes || status=1
+  echo "== KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | cut -d- -f1) on Wayland, KWin's 1920x1080 virtual screen at 96 dpi"
+  on_screen 1920x1080 96 plasma --scenario PlasmaAbsent --scenario PlasmaPresentAndYes || status=1
+fi
 echo "== $bits-bit suite took $(( $(date +%s) - started )) s"
 exit "$status"

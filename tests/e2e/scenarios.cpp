@@ -71,6 +71,21 @@ const std::vector<Scenario> kScenarios = {
     {"DesktopPresentAndYes", "a Linux desktop, game beside the launcher, a key answers Yes: the game starts",
      Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
      nullptr, Debugger::None, Setting::Desktop},
+    {"ClipboardManagerAbsent", "the same desktop with a clipboard manager, no game: the text stays after Wine ends",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::ClipboardManager},
+    {"GnomeAbsent", "GNOME on Wayland, no game: Linux programs read the text, a key answers the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::Gnome},
+    {"GnomePresentAndYes", "GNOME on Wayland, game beside the launcher, a key answers Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     nullptr, Debugger::None, Setting::Gnome},
+    {"PlasmaAbsent", "KDE Plasma on Wayland, no game: Linux programs read the text, a key answers the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::Plasma},
+    {"PlasmaPresentAndYes", "KDE Plasma on Wayland, game beside the launcher, a key answers Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     nullptr, Debugger::None, Setting::Plasma},
 };
 // clang-format on
 
@@ -94,8 +109,18 @@ const char* SettingName(Setting setting) {
       return "a screen scaled above 96 dpi";
     case Setting::Desktop:
       return "a desktop with a window manager and a panel";
+    case Setting::ClipboardManager:
+      return "that desktop with a clipboard manager";
+    case Setting::Gnome:
+      return "GNOME on Wayland";
+    case Setting::Plasma:
+      return "KDE Plasma on Wayland";
   }
   return "?";
+}
+
+bool IsDesktop(Setting setting) {
+  return setting != Setting::BareScreen && setting != Setting::ScaledScreen;
 }
 
 bool StartsGame(const Scenario& scenario) {

@@ -19,10 +19,14 @@ enum class BoxKind { Question, Notice, Report };
 enum class Debugger { None, TakesOver, Declines };
 // Where a road runs: a bare X server at 96 dpi (the driver answers each box
 // with a window message), one scaled above 96 dpi, or a desktop as a Linux
-// player has it, with a window manager and a panel, where each box is
-// answered by a key press through the X server and the X clipboard is read
-// by a Linux program.
-enum class Setting { BareScreen, ScaledScreen, Desktop };
+// player has it, where each box is answered by a key press through the X
+// server and the clipboard is read by Linux programs: openbox with a panel,
+// the same with a clipboard manager, GNOME and KDE Plasma on Wayland (Wine
+// through Xwayland).
+enum class Setting { BareScreen, ScaledScreen, Desktop, ClipboardManager, Gnome, Plasma };
+
+// Whether the setting is a player's desktop.
+bool IsDesktop(Setting setting);
 
 struct Expect {
   BoxKind Kind;
