@@ -410,10 +410,14 @@ std::string StartAndAnswer(const RoadRun& run, Launched* launched) {
   const Scenario& road = run.Road;
   const bool desktop = IsDesktop(road.On);
   if (!SetSentinel()) return "cannot set the clipboard before the run";
-  // What Linux programs read before a run that must leave the clipboard
-  // alone: the driver's sentinel, which they must still read after it.
+  // What Linux programs read before the run: the driver's sentinel, which a
+  // run that leaves the clipboard alone must leave them. Read on every road
+  // of a desktop, it is also the sentinel come through to the Linux side,
+  // where a player's earlier copy is long settled, before the launcher
+  // takes the clipboard: Wine serves the X side's requests in turn, so a
+  // clipboard manager's fetch of it is done by then.
   LinuxClipboard before;
-  if (desktop && !road.ClipboardGetsArgs) {
+  if (desktop) {
     if (const std::string fault = ReadXClipboard(&before); !fault.empty())
       return "X clipboard before the run: " + fault;
     std::printf("    X clipboard before the run: %s\n", Describe(before).c_str());

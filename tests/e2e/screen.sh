@@ -13,8 +13,8 @@
 # here as UTF-8. Ends what it started.
 #   screen.sh <checkout> <32|64> <width>x<height> <dpi> <setting> <up marker> [driver options]
 # setting: bare, or a desktop of tests/e2e/desktop.sh (openbox,
-# clipboard-manager, gnome, plasma); up marker: a file made first, which tells the caller
-# that the screen came up.
+# clipboard-manager, gnome, plasma); up marker: a file made first, which
+# tells the caller that the screen came up.
 set -uo pipefail
 root=$1 bits=$2 size=$3 dpi=$4 setting=$5
 : >"$6"
