@@ -56,15 +56,14 @@ desktop_stop() {
 
 # Starts a program of the desktop in the background, in English whatever the
 # locale (its words go into the suite's failure line), its log in the
-# desktop's folder under its name. Sets desktop_started to its process id.
+# desktop's folder under its name.
 #   desktop_program <name> <command>...
 desktop_program() {
   local name=$1
   shift
   LC_ALL=C.UTF-8 HOME=$desktop_folder "$@" >"$desktop_folder/$name.log" 2>&1 &
-  desktop_started=$!
-  desktop_pids="$desktop_pids $desktop_started"
-  desktop_programs="$desktop_programs $desktop_started:$name"
+  desktop_pids="$desktop_pids $!"
+  desktop_programs="$desktop_programs $!:$name"
 }
 
 # A program's log, on one line.
@@ -145,7 +144,7 @@ openbox_ready() {
 # the copied text outlives Wine. Its settings (xfconf) are reached over the
 # session bus.
 clipboard_manager_start() {
-  desktop_session_bus_start || return 1
+  desktop_bus_start session || return 1
   desktop_program xfce4-clipman xfce4-clipman
   desktop_wait 10 clipboard_manager_ready || return 1
   desktop_after_wine=kept
@@ -158,28 +157,23 @@ clipboard_manager_ready() {
   xdotool search --classname xfce4-clipman >/dev/null 2>&1
 }
 
-# The message buses of a desktop session: the system bus (at its fixed place
-# under /run), which the Wayland desktops need, and the session bus, each a
-# dbus-daemon of the desktop's own. The session bus's sets
+# A message bus of the desktop session, a dbus-daemon of the desktop's own:
+# the system bus (at its fixed place under /run), which the Wayland desktops
+# need, or the session bus, whose address it sets in
 # DBUS_SESSION_BUS_ADDRESS.
-desktop_system_bus_start() {
-  local started
-  if ! started=$(dbus-daemon --system --fork --nopidfile --print-pid 2>&1); then
-    desktop_fault="dbus-daemon could not start the system bus: $started"
+#   desktop_bus_start system|session
+desktop_bus_start() {
+  local bus=$1 started
+  if ! started=$(dbus-daemon "--$bus" --fork --nopidfile --print-pid --print-address=3 \
+                 3>"$desktop_folder/$bus-bus" 2>&1); then
+    desktop_fault="dbus-daemon could not start the $bus bus: $started"
     return 1
   fi
   desktop_pids="$desktop_pids $started"
-}
-desktop_session_bus_start() {
-  local started
-  if ! started=$(dbus-daemon --session --fork --nopidfile --print-pid --print-address=3 \
-                 3>"$desktop_folder/session-bus" 2>&1); then
-    desktop_fault="dbus-daemon could not start a session bus: $started"
-    return 1
+  if [ "$bus" = session ]; then
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$desktop_folder/session-bus")
+    export DBUS_SESSION_BUS_ADDRESS
   fi
-  desktop_pids="$desktop_pids $started"
-  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$desktop_folder/session-bus")
-  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # A Wayland desktop's session: a runtime directory of its own, and both
@@ -188,7 +182,7 @@ wayland_session_start() {
   export XDG_RUNTIME_DIR=$desktop_folder/runtime
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 0700 "$XDG_RUNTIME_DIR"
-  desktop_system_bus_start && desktop_session_bus_start
+  desktop_bus_start system && desktop_bus_start session
 }
 
 # GNOME Shell as a headless Wayland compositor with one 1920x1080 virtual

@@ -124,7 +124,7 @@ on_screen 1920x1080 96 clipboard-manager --scenario ClipboardManagerAbsent || st
 if [ "$wine" = inside ]; then
   echo "== GNOME Shell $(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //') on Wayland, headless, 1920x1080 at 96 dpi"
   on_screen 1920x1080 96 gnome --scenario GnomeAbsent --scenario GnomePresentAndYes || status=1
-  echo "== KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | cut -d- -f1) on Wayland, KWin's 1920x1080 virtual screen at 96 dpi"
+  echo "== KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//') on Wayland, KWin's 1920x1080 virtual screen at 96 dpi"
   on_screen 1920x1080 96 plasma --scenario PlasmaAbsent --scenario PlasmaPresentAndYes || status=1
 fi
 echo "== $bits-bit suite took $(( $(date +%s) - started )) s"

@@ -107,17 +107,18 @@ after_wine_ended() {
   return "$failed"
 }
 
-# Each road on its own: the player and the driver with that road and the
-# desktop's facts, then Wine's end, then the last read.
+# Each road on its own: the player and the driver with that road, the
+# other driver options and the desktop's facts, then Wine's end, then the
+# last read.
 status=0
-roads=()
+roads=() options=()
 while [ $# -gt 0 ]; do
-  [ "$1" = --scenario ] && roads+=("$2")
+  if [ "$1" = --scenario ]; then roads+=("$2"); else options+=("$1" "$2"); fi
   shift 2
 done
 for road in "${roads[@]}"; do
   player_start "$shared/$road" || { status=1; break; }
-  if drive --desktop "C:\\e2e\\player-$run\\$road" --desktop-kind "$setting" \
+  if drive "${options[@]}" --desktop "C:\\e2e\\player-$run\\$road" --desktop-kind "$setting" \
       --x-free-area "$desktop_x_free_area" --work-area "$desktop_work_area" \
       --wayland "$desktop_wayland" --scenario "$road"; then
     kill "$player" 2>/dev/null
