@@ -64,7 +64,7 @@ wine_prefix_setup() {
     wine_fault="regedit could not write the prefix's settings (it ended with $status) in $WINEPREFIX"
     return 1
   fi
-  "$WINESERVER" -w
+  wine_wait_end 60 || return 1
   touch "$WINEPREFIX/.launcher-ready"
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"
 }
@@ -80,9 +80,48 @@ wine_set_screen() {
   local reg="$WINEPREFIX/screen.reg"
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n"Decorated"="%s"\n' \
     "$1" "$2" "$2" >"$reg"
-  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || return 1
-  "$WINESERVER" -k
-  "$WINESERVER" -w
+  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
+    wine_fault="regedit could not set $1 dpi and Managed=$2 in $WINEPREFIX"
+    return 1
+  }
+  wine_end
+}
+
+# Ends every Windows program and Wine's server now, and waits, bounded, for
+# them to be gone. On failure returns 1 with wine_fault set.
+wine_end() {
+  "$WINESERVER" -k 2>/dev/null
+  wine_wait_end 20
+}
+
+# Waits at most the given seconds for Wine to end by itself: no Windows
+# program left and its server gone. When the time runs out, sets wine_fault
+# to one line naming what had not ended, on which display, and how long it
+# waited; ends them; and returns 1.
+#   wine_wait_end <seconds>
+wine_wait_end() {
+  local seconds=$1
+  timeout "$seconds" "$WINESERVER" -w && return 0
+  wine_fault="Wine did not end on display ${DISPLAY:-(none)} in $seconds s: still running: $(wine_programs)"
+  "$WINESERVER" -k 2>/dev/null
+  timeout 10 "$WINESERVER" -w
+  return 1
+}
+
+# The programs of this prefix still running, by name: each Windows program
+# as Wine names its process (the file name of its Windows path), and Wine's
+# server.
+wine_programs() {
+  local environ pid name names=""
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/} pid=${pid%/environ}
+    tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    name=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1)
+    name=${name##*[\\/]}
+    # The shells and X programs beside Wine inherit the prefix's name too.
+    case "$name" in *.exe | *.EXE | wineserver*) names="$names${names:+, }$name" ;; esac
+  done
+  echo "${names:-nothing of this prefix (its server alone)}"
 }
 
 # Unix path to Windows path inside the prefix.

@@ -80,6 +80,8 @@ bool SetSentinel() {
   return set;
 }
 
+std::string SentinelOnTheLinuxSide() { return Narrow(kWideSentinel); }
+
 HWND OpenClipboardWithOwnWindow() {
   const HWND owner = MakeWindow();
   if (owner == nullptr) return nullptr;

@@ -18,6 +18,10 @@ void Pump(DWORD milliseconds);
 // empty the clipboard first leaves something behind.
 bool SetSentinel();
 
+// The sentinel as a Linux program reads it as text: the wide one, since Wine
+// gives the X side's text (UTF8_STRING) from CF_UNICODETEXT.
+std::string SentinelOnTheLinuxSide();
+
 // Opens the clipboard with a hidden window of the driver's as its owner,
 // waiting a while for another program to close it: the window, or none when
 // the clipboard could not be opened. Holding it so during a run is what

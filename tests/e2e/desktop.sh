@@ -19,14 +19,16 @@
 
 # Starts the desktop of the given kind, with its settings and logs under the
 # given folder, and waits, bounded, until it is ready: the window manager has
-# taken the screen, the free area leaves the panel out, the clipboard manager
-# is up. Sets the desktop's facts, for the driver and for the read after
-# Wine has ended:
-#   desktop_x_free_area  _NET_WORKAREA as "<width>x<height> at <x>,<y>", or none
+# taken the screen, the X side's free area is the desktop's, whole (or there
+# is none where the desktop gives none), the clipboard manager is up. Prints
+# the free area. Sets the desktop's facts, for the player and the driver and
+# for the read after Wine has ended:
 #   desktop_work_area    the work area Wine gives a program
 #   desktop_after_wine   kept or gone: the copied text once Wine itself has
 #                        ended (while Wine runs, its desktop process serves it)
-#   desktop_wayland      yes where a Wayland program reads the clipboard too
+#   desktop_clipboards   the sides a Linux program reads the clipboard on:
+#                        "X", or "X Wayland" where a Wayland program reads it
+#                        too (wl-paste)
 #   desktop_key_focus    active where a box to be answered with a key must be
 #                        the active window first; pointer where the desktop
 #                        names no active window (headless GNOME): the key goes
@@ -44,14 +46,31 @@ desktop_start() {
     gnome) gnome_start ;;
     plasma) plasma_start ;;
     *) desktop_fault="no desktop called $kind"; return 1 ;;
-  esac
+  esac || return 1
+  # The free area is checked here, once and whole: only the Linux side sees it.
+  desktop_wait 10 x_free_area_is_the_desktops || return 1
+  echo "desktop: free area on the X side $x_free_area ($(xprop -root _NET_WORKAREA 2>&1))"
 }
 
+# Ends every program the desktop started: asked first, then made to, within
+# a bound; names, on one line, each that had not ended by then.
 desktop_stop() {
+  local pid left waited=0
   # shellcheck disable=SC2086
   kill $desktop_pids 2>/dev/null
-  wait $desktop_pids 2>/dev/null
-  return 0
+  while [ "$waited" -lt 100 ]; do
+    left=""
+    for pid in $desktop_pids; do kill -0 "$pid" 2>/dev/null && left="$left $pid"; done
+    [ -z "$left" ] && return 0
+    left=${left# }
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  echo "FAIL the desktop did not end on display ${DISPLAY:-(none)} in 10 s: still running:" \
+    "$(ps -o comm= -p "${left// /,}" 2>/dev/null | tr '\n' ' ')"
+  # shellcheck disable=SC2086
+  kill -KILL $left 2>/dev/null
+  return 1
 }
 
 # Starts a program of the desktop in the background, in English whatever the
@@ -95,6 +114,35 @@ desktop_wait() {
   done
 }
 
+# The X side's free area, _NET_WORKAREA's first four numbers, as
+# "<width>x<height> at <x>,<y>", or "none" where the desktop gives none:
+# sets x_free_area. Returns 1, with what xprop said, when it cannot read it.
+x_free_area_read() {
+  local said numbers x y width height
+  if ! said=$(xprop -root _NET_WORKAREA 2>&1); then
+    x_free_area="unreadable (xprop: $(tr '\n' ' ' <<<"$said"))"
+    return 1
+  fi
+  numbers=$(sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' <<<"$said" | tr -d ,)
+  if [ -z "$numbers" ]; then
+    x_free_area=none
+    return 0
+  fi
+  read -r x y width height _ <<<"$numbers"
+  x_free_area="${width}x$height at $x,$y"
+}
+
+# Whether the X side's free area is desktop_x_free_area; with --why, what it
+# is instead.
+x_free_area_is_the_desktops() {
+  if [ "${1:-}" = --why ]; then
+    x_free_area_read
+    echo "the free area of display $DISPLAY is $x_free_area on the X side, not $desktop_x_free_area"
+    return
+  fi
+  x_free_area_read && [ "$x_free_area" = "$desktop_x_free_area" ]
+}
+
 # openbox and a tint2 panel of the given height at the bottom, with a task
 # bar and a system tray, as players' panels have: a program that shows an
 # icon there (xfce4-clipman) ends when no tray takes it within a minute.
@@ -121,23 +169,13 @@ TINT2
   desktop_x_free_area="${width}x$height at 0,0" desktop_work_area="${width}x$height at 0,0"
   # An X selection lives as long as the program that owns it: Wine's desktop
   # process, which ends with Wine.
-  desktop_after_wine=gone desktop_wayland=no desktop_key_focus=active
+  desktop_after_wine=gone desktop_clipboards=X desktop_key_focus=active
 }
 
-# Whether the free area leaves the panel out; with --why, why not.
+# Whether openbox has taken the screen: it names itself on the root then.
 openbox_ready() {
-  if [ "${1:-}" != --why ]; then
-    xprop -root _NET_WORKAREA 2>/dev/null |
-      grep -qE "^_NET_WORKAREA\(CARDINAL\) = [0-9]+, [0-9]+, [0-9]+, $height(,|$)"
-    return
-  fi
-  # The window manager names itself on the root once it has the screen.
-  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "openbox did not take display $DISPLAY as its window manager"
-  else
-    echo "the free area of display $DISPLAY did not leave out tint2's $panel-pixel panel" \
-      "($(xprop -root _NET_WORKAREA 2>&1))"
-  fi
+  [ "${1:-}" = --why ] && { echo "openbox did not take display $DISPLAY as its window manager"; return; }
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # xfce4-clipman, which takes the clipboard over when its owner goes, so that
@@ -164,9 +202,9 @@ clipboard_manager_ready() {
 #   desktop_bus_start system|session
 desktop_bus_start() {
   local bus=$1 started
-  if ! started=$(dbus-daemon "--$bus" --fork --nopidfile --print-pid --print-address=3 \
+  if ! started=$(timeout 10 dbus-daemon "--$bus" --fork --nopidfile --print-pid --print-address=3 \
                  3>"$desktop_folder/$bus-bus" 2>&1); then
-    desktop_fault="dbus-daemon could not start the $bus bus: $started"
+    desktop_fault="dbus-daemon could not start the $bus bus in 10 s: $started"
     return 1
   fi
   desktop_pids="$desktop_pids $started"
@@ -195,9 +233,11 @@ gnome_start() {
   export DISPLAY WAYLAND_DISPLAY
   XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
   export XAUTHORITY=${XAUTHORITY:-/dev/null}
-  desktop_wait 30 gnome_top_bar_left_out || return 1
-  desktop_x_free_area="1920x1048 at 0,32" desktop_work_area="1920x1048 at 0,32"
-  desktop_after_wine=kept desktop_wayland=no desktop_key_focus=pointer
+  # GNOME sets the free area once its top bar is up, which takes a while.
+  desktop_x_free_area="1920x1048 at 0,32"
+  desktop_wait 30 x_free_area_is_the_desktops || return 1
+  desktop_work_area="1920x1048 at 0,32"
+  desktop_after_wine=kept desktop_clipboards=X desktop_key_focus=pointer
 }
 
 # Whether GNOME has named its X display for X programs (Xwayland) and its
@@ -208,14 +248,6 @@ gnome_displays_named() {
   DISPLAY=$(sed -nE 's/.*Using public X11 display (:[0-9]+).*/\1/p' "$log" | head -n 1)
   WAYLAND_DISPLAY=$(sed -nE "s/.*Using Wayland display name '([^']+)'.*/\1/p" "$log" | head -n 1)
   [ -n "$DISPLAY" ] && [ -n "$WAYLAND_DISPLAY" ]
-}
-
-gnome_top_bar_left_out() {
-  if [ "${1:-}" = --why ]; then
-    echo "the free area of display $DISPLAY did not leave out GNOME's top bar ($(xprop -root _NET_WORKAREA 2>&1))"
-    return
-  fi
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -qE '^_NET_WORKAREA\(CARDINAL\) = 0, 32, 1920, 1048(,|$)'
 }
 
 # KWin as a Wayland compositor on a 1920x1080 virtual screen with Xwayland,
@@ -233,10 +265,9 @@ plasma_start() {
       /usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd >$folder/kactivitymanagerd.log 2>&1 &
       exec plasmashell >$folder/plasmashell.log 2>&1'"
   desktop_wait 60 plasma_panel_shown || return 1
-  echo "desktop: Plasma's panels (location, height): $panels; X side's free area:" \
-    "$(xprop -root _NET_WORKAREA 2>&1)"
+  echo "desktop: Plasma's panels (location, height): $panels"
   desktop_x_free_area=none desktop_work_area="1920x1080 at 0,0"
-  desktop_after_wine=gone desktop_wayland=yes desktop_key_focus=active
+  desktop_after_wine=gone desktop_clipboards="X Wayland" desktop_key_focus=active
 }
 
 # Whether Plasma's shell shows its panels, as its scripting interface gives
@@ -253,7 +284,7 @@ plasma_panel_shown() {
     WAYLAND_DISPLAY=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$desktop_folder/session.env")
     export DISPLAY WAYLAND_DISPLAY
   fi
-  panels=$(gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
+  panels=$(timeout 10 gdbus call --session --dest org.kde.plasmashell --object-path /PlasmaShell \
     --method org.kde.PlasmaShell.evaluateScript \
     'var p = panels(), out = []; for (var i = 0; i < p.length; i++) out.push(p[i].location + " " + p[i].height); print(out.join(";"));' \
     2>/dev/null | sed -nE "s/^\('(.*)',\)$/\1/p")

@@ -1,90 +1,109 @@
-// The driver's side of the requests to the player at the Linux desktop.
-#include "desktop_player.h"
-
+// The desktop's player, seen from the driver: each request is a file the
+// driver writes in the folder it shares with desktop_player.sh, which
+// carries it out with Linux programs and writes its answer beside it.
+//   request-<n>.txt  the request on its first line, then what it needs (the
+//                    text the clipboard must hold), n counting from 1
+//   answer-<n>.txt   "ok" or the fault on its first line, then what the
+//                    player saw, a line each, for the suite's output
+// Each file is written whole under another name and renamed, so that the
+// other side never reads half of it; every wait is bounded.
 #include <cstdint>
+#include <cstdio>
 
 #include "clipboard.h"
+#include "escaped.h"
 #include "files.h"
+#include "player.h"
 
 namespace {
 
 // How long the player may take over one request: its own waits (for the
-// focus, for xclip) are shorter.
+// focus, for a clipboard reader) are shorter.
 constexpr DWORD kAnswerTimeoutMs = 20000;
 
-std::string folder;
-// The player reads the requests in the order they are numbered, from 1.
-int asked = 0;
-
-// Writes a file whole under its name, so that the player never reads half of
-// it: written beside it first, then renamed.
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   const std::string partial = path + ".partial";
   return WriteFileBytes(partial, bytes) &&
          MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
 }
 
-// Asks the player; returns an empty text and sets what it answered (the
-// bytes after its first line, "ok" or else "none" where none is given), or
-// the fault.
-std::string Ask(const std::string& request, std::string* answer, bool* none = nullptr) {
-  if (folder.empty()) return "no player at a desktop (--desktop)";
-  const std::string number = std::to_string(++asked);
-  if (!WriteWhole(folder + "\\request-" + number + ".txt", request + "\n")) {
-    return "cannot write the request \"" + request + "\" for the player";
+class AtTheDesktop : public Player {
+ public:
+  explicit AtTheDesktop(const std::string& folder) : folder_(folder) {
+    CreateDirectoryA(folder_.c_str(), nullptr);
   }
-  const std::string answerPath = folder + "\\answer-" + number + ".txt";
-  std::string bytes;
-  bool answered = false;
-  const DWORD start = GetTickCount();
-  while (!(answered = ReadFileBytes(answerPath, &bytes)) &&
-         GetTickCount() - start < kAnswerTimeoutMs) {
-    Pump(50);
-  }
-  if (!answered) {
-    return "the player did not answer \"" + request + "\" in " +
-           std::to_string(kAnswerTimeoutMs / 1000) + " s";
-  }
-  const std::size_t lineEnd = bytes.find('\n');
-  const std::string status = bytes.substr(0, lineEnd);
-  const bool isNone = none != nullptr && status == "none";
-  if (status != "ok" && !isNone) return "the player, asked to " + request + ", answered: " + status;
-  if (none != nullptr) *none = isNone;
-  *answer = lineEnd == std::string::npos ? "" : bytes.substr(lineEnd + 1);
-  return "";
-}
 
-std::string ReadClipboardOn(const char* request, LinuxClipboard* read) {
-  bool none = false;
-  std::string answer;
-  if (const std::string fault = Ask(request, &answer, &none); !fault.empty()) return fault;
-  read->HasText = !none;
-  (none ? read->Said : read->Text) = answer;
-  return "";
-}
+  // Return presses the box's default button and nothing else.
+  std::string CannotGive(const Expect& expect) const override {
+    if (expect.Button == DefaultButton(expect.Kind)) return "";
+    return std::string("Return presses the ") + BoxName(expect.Kind) + " box's default button, " +
+           ButtonName(DefaultButton(expect.Kind)) + ", and this road answers " +
+           ButtonName(expect.Button);
+  }
+
+  // The sentinel come through to the Linux side before the launcher takes
+  // the clipboard: a player's earlier copy is long settled, and Wine serves
+  // the Linux side's requests in turn, so a clipboard manager's fetch of it
+  // is done once the player has read it.
+  std::string BeforeTheRun() override {
+    return Ask("check-clipboards before the run", SentinelOnTheLinuxSide());
+  }
+
+  std::string WhileTheNoticeIsUp(const std::string& args) override {
+    return Ask("check-clipboards while the notice is up", args);
+  }
+
+  std::string Answer(HWND box, const Expect& expect) override {
+    std::printf("    %s box shown; pressing Return on the keyboard, its default button %d\n",
+                BoxName(expect.Kind), expect.Button);
+    // Wine's X11 driver keeps a top-level window's own X window in this
+    // property; a box inside Wine's virtual desktop has none.
+    const auto window =
+        reinterpret_cast<std::uintptr_t>(GetPropA(box, "__wine_x11_whole_window"));
+    return Ask("press-return " + (window == 0 ? std::string("none") : std::to_string(window)), "");
+  }
+
+  std::string AfterTheLauncherEnded(const std::string& left) override {
+    return Ask("check-clipboards-left after the launcher ended", left);
+  }
+
+ private:
+  // Asks the player and prints what it saw; returns an empty text or the
+  // fault it answered.
+  std::string Ask(const std::string& request, const std::string& text) {
+    const std::string number = std::to_string(++asked_);
+    if (!WriteWhole(folder_ + "\\request-" + number + ".txt", request + "\n" + text)) {
+      return "cannot write the request \"" + request + "\" for the player";
+    }
+    const std::string answerPath = folder_ + "\\answer-" + number + ".txt";
+    std::string bytes;
+    bool answered = false;
+    const DWORD start = GetTickCount();
+    while (!(answered = ReadFileBytes(answerPath, &bytes)) &&
+           GetTickCount() - start < kAnswerTimeoutMs) {
+      Pump(50);
+    }
+    if (!answered) {
+      return "the player did not answer \"" + request + "\" in " +
+             std::to_string(kAnswerTimeoutMs / 1000) + " s";
+    }
+    const std::size_t lineEnd = bytes.find('\n');
+    const std::string status = bytes.substr(0, lineEnd);
+    for (std::size_t at = lineEnd; at != std::string::npos && at + 1 < bytes.size();) {
+      const std::size_t next = bytes.find('\n', at + 1);
+      std::printf("    %s\n", Escaped(bytes.substr(at + 1, next - at - 1)).c_str());
+      at = next;
+    }
+    return status == "ok" ? "" : status;
+  }
+
+  std::string folder_;
+  // The player reads the requests in the order they are numbered, from 1.
+  int asked_ = 0;
+};
 
 }  // namespace
 
-void MeetPlayerIn(const std::string& shared) {
-  folder = shared;
-  CreateDirectoryA(folder.c_str(), nullptr);
-}
-
-std::string ReadXClipboard(LinuxClipboard* read) { return ReadClipboardOn("read-clipboard", read); }
-
-std::string ReadWaylandClipboard(LinuxClipboard* read) {
-  return ReadClipboardOn("read-wayland-clipboard", read);
-}
-
-std::string PressReturnOn(HWND box, std::string* how) {
-  // Wine's X11 driver keeps each top-level window's X window in this property.
-  const auto window = reinterpret_cast<std::uintptr_t>(GetPropA(box, "__wine_x11_whole_window"));
-  if (window == 0) return "the box has no X window of its own";
-  return Ask("press-return " + std::to_string(window), how);
-}
-
-std::string ReadXFreeArea(std::string* area) { return Ask("free-area", area); }
-
-bool LeaveForHarness(const std::string& name, const std::string& bytes) {
-  return !folder.empty() && WriteWhole(folder + "\\" + name, bytes);
+std::unique_ptr<Player> DesktopPlayer(const std::string& sharedFolder) {
+  return std::make_unique<AtTheDesktop>(sharedFolder);
 }

@@ -2,26 +2,29 @@
 # The player at the Linux desktop, beside Wine: carries out the driver's
 # requests with Linux programs, as a person at that desktop would, until it
 # is ended or its time is up. The driver writes request-<n>.txt in the
-# shared folder, n counting from 1; the answer is answer-<n>.txt, whose
-# first line is "ok", "none" (there is nothing to read) or what went wrong,
-# and the rest what was read.
-#   read-clipboard          the X CLIPBOARD selection as text (xclip)
-#   read-wayland-clipboard  the Wayland clipboard as text (wl-paste)
-#   press-return <xid>      Return pressed on the keyboard through the X
-#                           server (xdotool) on X window xid, framed by the
-#                           window manager, once it is the active window; on
-#                           a desktop that names no active window
-#                           (DESKTOP_KEY_FOCUS=pointer), with the pointer
-#                           resting on it; answers how
-#   free-area               the desktop's free area, _NET_WORKAREA's first
-#                           four numbers, as "<width>x<height> at <x>,<y>", or
-#                           "none" where the desktop gives none
+# shared folder, n counting from 1: the request on its first line, then the
+# text the clipboard must hold. The answer is answer-<n>.txt: "ok" or the
+# fault on its first line, then what the player saw, a line each.
+#   check-clipboards <when>       the clipboard as Linux programs read it as
+#                                 text (linux_clipboards.sh) must be the text
+#   check-clipboards-left <when>  the same, and the text is what the road
+#                                 leaves: kept as left.txt for the read once
+#                                 Wine has ended
+#   press-return <xid>|none       Return pressed on the keyboard through the
+#                                 X server (xdotool) on X window xid, framed
+#                                 by the window manager, once it is the
+#                                 active window; on a desktop that names no
+#                                 active window (DESKTOP_KEY_FOCUS=pointer),
+#                                 with the pointer resting on it
 # First it opens the display once, and writes ready.txt: "ok", or what went
 # wrong, which ends it.
 #   desktop_player.sh <shared folder> <seconds>
-# Once, for the harness: carries out one request and prints its answer.
-#   desktop_player.sh --once <request>
+# Environment: DESKTOP_CLIPBOARDS ("X" or "X Wayland"), DESKTOP_KEY_FOCUS
+# (active or pointer).
 set -uo pipefail
+folder=$1 seconds=$2
+. "$(dirname "$0")/linux_clipboards.sh"
+clipboard_sides=${DESKTOP_CLIPBOARDS:-X}
 
 # Seconds the box may take to get the focus after it comes up.
 focus_seconds=5
@@ -32,49 +35,31 @@ write_whole() {
   cat >"$folder/$1.partial"
   mv "$folder/$1.partial" "$folder/$1"
 }
-answer() {
-  if [ "$folder" = --once ]; then cat; else write_whole "answer-$n.txt"; fi
-}
 
-# What a clipboard reader printed, or the words with which it said there is
-# nothing to read, or else its fault: reads with the given command, which
-# names its program first.
-read_with() {
-  local nothing=$1 text=$scratch/clipboard-$n
-  shift
-  if timeout 5 "$@" >"$text" 2>"$text.error" && [ -s "$text" ]; then
-    { echo ok; cat "$text"; } | answer
-  elif [ ! -s "$text.error" ] || grep -qE "$nothing" "$text.error"; then
-    local said
-    said=$(tr '\n' ' ' <"$text.error" | sed 's/ $//')
-    { echo none; printf '%s' "$1: ${said:-an empty text}"; } | answer
-  else
-    echo "$1 could not read the clipboard: $(tr '\n' ' ' <"$text.error")" | answer
-  fi
-}
-
-read_clipboard() { read_with 'target [A-Z0-9_]+ not available' xclip -o -selection clipboard; }
-read_wayland_clipboard() { read_with 'Nothing is copied|No selection|No suitable type' wl-paste --no-newline; }
+# The answer: its first line, then what was seen.
+answer() { { echo "$1"; cat; } | write_whole "answer-$n.txt"; }
 
 press_return() {
   local box=$1 active="" waited=0 frame
+  if [ "$box" = none ]; then
+    answer "the box has no X window of its own" </dev/null
+    return
+  fi
   # A window the window manager manages has its frame's extents set on it.
   frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
   if [ -z "$frame" ]; then
-    echo "the box (X window $box) has no frame of the window manager's (no _NET_FRAME_EXTENTS):" \
-      "Wine does not let the window manager manage it" | answer
+    answer "the box (X window $box) has no frame of the window manager's (no _NET_FRAME_EXTENTS): Wine does not let the window manager manage it" </dev/null
     return
   fi
   if [ "${DESKTOP_KEY_FOCUS:-active}" = pointer ]; then
     # Where the desktop names no active window, a key goes to the window
     # under the pointer; if it names one now, this desktop has changed.
     if active=$(xdotool getactivewindow 2>/dev/null); then
-      echo "the desktop names an active window ($active), which this desktop did not: press keys" \
-        "only on the active window here" | answer
+      answer "the desktop names an active window ($active), which this desktop did not: press keys only on the active window here" </dev/null
     elif xdotool mousemove --window "$box" 20 20 && xdotool key Return; then
-      printf 'ok\nthe desktop names no active window; the pointer rested on the box' | answer
+      echo "Return pressed: the desktop names no active window; the pointer rested on the box" | answer ok
     else
-      echo "xdotool could not move the pointer or press Return" | answer
+      answer "xdotool could not move the pointer or press Return" </dev/null
     fi
     return
   fi
@@ -85,51 +70,39 @@ press_return() {
     waited=$((waited + 1))
   done
   if [ "$active" != "$box" ]; then
-    echo "the box (X window $box) did not get the keyboard focus in $focus_seconds s:" \
-      "the active window is ${active:-none}" | answer
+    answer "the box (X window $box) did not get the keyboard focus in $focus_seconds s: the active window is ${active:-none}" </dev/null
   elif xdotool key Return; then
-    printf 'ok\nthe box had the keyboard focus' | answer
+    echo "Return pressed: the box had the keyboard focus" | answer ok
   else
-    echo "xdotool could not press Return" | answer
+    answer "xdotool could not press Return" </dev/null
   fi
 }
 
-free_area() {
-  local said numbers
-  if ! said=$(xprop -root _NET_WORKAREA 2>&1); then
-    echo "xprop could not read the root window: $said" | answer
-    return
+# Checks the clipboard against the text after the request's first line.
+check_clipboards() {
+  local when=$1 keep=$2 want=$scratch/want-$n seen=$scratch/seen-$n
+  tail -n +2 "$request" >"$want"
+  if clipboards_check "$when" "$want" >"$seen"; then
+    [ "$keep" = keep ] && cp "$want" "$folder/left.txt"
+    answer ok <"$seen"
+  else
+    answer "$clipboards_fault" <"$seen"
   fi
-  numbers=$(sed -n 's/^_NET_WORKAREA(CARDINAL) = //p' <<<"$said" | tr -d ,)
-  if [ -z "$numbers" ]; then
-    printf 'ok\nnone' | answer
-    return
-  fi
-  read -r x y width height _ <<<"$numbers"
-  printf 'ok\n%sx%s at %s,%s' "$width" "$height" "$x" "$y" | answer
 }
 
 carry_out() {
   local verb argument
-  read -r verb argument <<<"$1"
+  read -r verb argument <"$request"
   case "$verb" in
-    read-clipboard) read_clipboard ;;
-    read-wayland-clipboard) read_wayland_clipboard ;;
+    check-clipboards) check_clipboards "$argument" no ;;
+    check-clipboards-left) check_clipboards "$argument" keep ;;
     press-return) press_return "$argument" ;;
-    free-area) free_area ;;
-    *) echo "no such request: $verb" | answer ;;
+    *) answer "no such request: $verb" </dev/null ;;
   esac
 }
 
-folder=$1
 scratch=$(mktemp -d /tmp/launcher-player.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
-if [ "$folder" = --once ]; then
-  n=once
-  carry_out "$2"
-  exit 0
-fi
-seconds=$2
 
 # The tool that presses keys reads the screen's size: the display answers.
 if ! error=$(xdotool getdisplaygeometry 2>&1 >/dev/null); then
@@ -147,6 +120,6 @@ while [ "$SECONDS" -lt "$end" ]; do
     sleep 0.05
     continue
   fi
-  carry_out "$(head -n 1 "$request")"
+  carry_out
   n=$((n + 1))
 done

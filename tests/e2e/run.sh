@@ -1,25 +1,58 @@
 #!/usr/bin/env bash
-# Runs the end-to-end scenarios on the real launcher, the 32-bit release exe
-# or the 64-bit build, under Wine on a virtual screen, in a private prefix
-# made for this run and removed after it: every scenario on a bare 1024x768
-# screen, then a few on an 800x600 one; where Wine scales the screen for a
-# program without DPI awareness (Wine 10 and later), the scaled roads at 120
-# and 144 dpi too; last, the desktop roads on 1920x1080 desktops as Linux
-# players have them (tests/e2e/desktop.sh): openbox with a 40-pixel panel,
-# the same with a clipboard manager, and, under the Debian 13 root's Wine,
-# GNOME and KDE Plasma on Wayland. The driver and stand-ins are 64-bit.
-# Leaves no Wine, qemu or X process behind, whether the scenarios pass or
-# not.
-#   run.sh [--wine10] <launcher.exe> <driver.exe> <stand-in game.exe> <stand-in debugger.exe>
-# --wine10 runs them under the Wine of the Debian 13 root
-# (scripts/debian13-root.sh) instead of the host's.
+# Runs the end-to-end roads on the real launcher, the 32-bit release exe or
+# the 64-bit build, under Wine on virtual screens, in a private prefix made
+# for this run and removed after it: every road of the bare setting on a
+# 1024x768 screen, a few again on an 800x600 one; where Wine scales the
+# screen for a program without DPI awareness (Wine 10 and later), the scaled
+# roads at 120 and 144 dpi; last, the desktop roads on 1920x1080 desktops as
+# Linux players have them (tests/e2e/desktop.sh): openbox with a 40-pixel
+# panel, the same with a clipboard manager, and, under the Debian 13 root's
+# Wine, GNOME and KDE Plasma on Wayland. Each screen is run by screen.sh,
+# which gives each road its one verdict line; the roads are the driver's
+# table (scenarios.cpp). The driver and stand-ins are 64-bit. Leaves no
+# Wine, qemu or X process behind, whether the roads pass or not.
+#   run.sh [--wine10] [--bits 32|64] [--launcher <exe>] [--tools <folder>] [<road or setting>...]
+# --wine10     under the Wine of the Debian 13 root (scripts/debian13-root.sh),
+#              made first if it is not there, instead of the host's
+# --bits       the release exe (32, the default) or the 64-bit build, as the
+#              checkout's build/ holds them, built first
+# --launcher   that exe instead, with the driver and stand-ins from --tools
+#              (default: build/win64)
+# A road (GnomeAbsent) or a setting (bare, scaled, openbox,
+# clipboard-manager, gnome, plasma) runs just those roads, with the same
+# lines as the whole suite; a name that is neither, or whose screen this
+# Wine does not have, fails at once.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-wine=host
-case "${1:-}" in
-  --wine10) wine=debian13; shift ;;
-  --in-debian13-root) wine=inside; shift ;;
+usage="usage: run.sh [--wine10] [--bits 32|64] [--launcher <exe>] [--tools <folder>] [<road or setting>...]"
+wine=host bits="" launcher="" tools="" choices=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --wine10) wine=debian13 ;;
+    --in-debian13-root) wine=inside ;;
+    --bits | --launcher | --tools)
+      [ $# -ge 2 ] || { echo "FAIL run.sh: the option $1 has no value"; echo "$usage"; exit 2; }
+      case "$1" in --bits) bits=$2 ;; --launcher) launcher=$2 ;; --tools) tools=$2 ;; esac
+      shift
+      ;;
+    -*) echo "FAIL run.sh: no option is called $1"; echo "$usage"; exit 2 ;;
+    *) choices+=("$1") ;;
+  esac
+  shift
+done
+case "$bits" in
+  "" | 32 | 64) ;;
+  *) echo "FAIL run.sh: --bits $bits: the builds are 32 and 64"; exit 2 ;;
 esac
+if [ -z "$launcher" ]; then
+  # The checkout's own builds, made first; outside the root, which has no
+  # compilers.
+  if [ "$wine" != inside ]; then
+    bash "$root/scripts/build-windows.sh" || { echo "FAIL the builds could not be made"; exit 1; }
+  fi
+  launcher=$root/build/win${bits:-32}/launcher.exe
+fi
+tools=${tools:-$root/build/win64}
 if [ "$wine" = debian13 ]; then
   # The paths stay valid inside: the root sees this checkout where it is.
   bash "$root/scripts/install-deps.sh" wine10 || {
@@ -27,22 +60,27 @@ if [ "$wine" = debian13 ]; then
     exit 1
   }
   exec bash "$root/scripts/debian13-root.sh" run bash "$root/tests/e2e/run.sh" \
-    --in-debian13-root "$@"
+    --in-debian13-root --launcher "$launcher" --tools "$tools" ${bits:+--bits "$bits"} "${choices[@]}"
 fi
-for file in "$@"; do
+for file in "$launcher" "$tools/e2e_driver.exe" "$tools/stand_in_game.exe" "$tools/stand_in_debugger.exe"; do
   [ -f "$file" ] || { echo "FAIL $file is missing (the win64 preset builds the tools)"; exit 1; }
 done
-launcher=$(realpath "$1") driver=$(realpath "$2") game=$(realpath "$3") debugger=$(realpath "$4")
+launcher=$(realpath "$launcher") tools=$(realpath "$tools")
 started=$(date +%s)
 
 # PE32 or PE32+, from the optional header's magic.
 pe_at=$(od -An -tu4 -j60 -N4 "$launcher" | tr -d ' ')
 magic=$(od -An -tx2 -j$((pe_at + 24)) -N2 "$launcher" | tr -d ' ')
 case "$magic" in
-  010b) bits=32 groups=(wine wine32) ;;
-  020b) bits=64 groups=(wine) ;;
+  010b) image_bits=32 groups=(wine wine32) ;;
+  020b) image_bits=64 groups=(wine) ;;
   *) echo "FAIL $launcher is not a PE image (optional header magic '$magic')"; exit 1 ;;
 esac
+if [ -n "$bits" ] && [ "$bits" != "$image_bits" ]; then
+  echo "FAIL --bits $bits, but $launcher is the $image_bits-bit build"
+  exit 2
+fi
+bits=$image_bits
 # The Debian 13 root was checked whole before it was entered.
 if [ "$wine" = host ]; then
   bash "$root/scripts/install-deps.sh" "${groups[@]}" || {
@@ -52,12 +90,14 @@ if [ "$wine" = host ]; then
 fi
 version=$(/usr/lib/wine/wine64 --version)
 echo "== $version: $bits-bit launcher $launcher"
+major=$(printf %s "${version#wine-}" | cut -d. -f1)
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/launcher-e2e.XXXXXX)
 cleanup() {
   /usr/lib/wine/wineserver64 -k 2>/dev/null
-  timeout 20 /usr/lib/wine/wineserver64 -w 2>/dev/null
+  timeout 20 /usr/lib/wine/wineserver64 -w 2>/dev/null ||
+    echo "FAIL Wine did not end in 20 s after the suite"
   # An X server still there (its screen's time ran out) is asked to end
   # first, so that it removes its lock file and socket; then made to.
   local server="-auth $WINEPREFIX/" waited=0
@@ -66,7 +106,7 @@ cleanup() {
     sleep 0.1
     waited=$((waited + 1))
   done
-  pkill -KILL -f -- "$server" 2>/dev/null
+  pkill -KILL -f -- "$server" 2>/dev/null && echo "FAIL an X server of the suite did not end in 5 s"
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -74,58 +114,136 @@ trap cleanup EXIT
 bin="$WINEPREFIX/drive_c/e2e/bin"
 mkdir -p "$bin"
 cp "$launcher" "$bin/launcher.exe"
-cp "$driver" "$bin/driver.exe"
-cp "$game" "$bin/game.exe"
-cp "$debugger" "$bin/debugger.exe"
+cp "$tools/e2e_driver.exe" "$bin/driver.exe"
+cp "$tools/stand_in_game.exe" "$bin/game.exe"
+cp "$tools/stand_in_debugger.exe" "$bin/debugger.exe"
 
-# One screen at one dpi, bare or a desktop of tests/e2e/desktop.sh, on a
-# virtual X screen of its own (scripts/virtual-screen.sh), run by
-# tests/e2e/screen.sh, which says what it does. A screen that did not come
-# up says so. The outer timeout only guards the guard.
-#   on_screen <width>x<height> <dpi> <setting> [driver options]
-on_screen() {
-  local size=$1 dpi=$2 setting=$3 status
-  shift 3
-  local up="$WINEPREFIX/screen-$size-$dpi-$setting-up"
-  local display=(bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$size-$setting")
-  # A Wayland desktop brings its own X display (Xwayland) for Wine.
-  case "$setting" in gnome | plasma) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
-  timeout -k 10 900 "${display[@]}" \
-    bash "$root/tests/e2e/screen.sh" "$root" "$bits" "$size" "$dpi" "$setting" "$up" "$@"
-  status=$?
-  if [ "$status" -ne 0 ] && [ ! -e "$up" ]; then
-    echo "FAIL the virtual screen $size (Xvfb) could not be started, or its time ran out first"
-  fi
-  return "$status"
+# The suite's screens, each with its size, dpi, setting, the Wines that have
+# it (any; 10 for Wine 10 and later, which scale the screen for a program
+# without DPI awareness; root for the Debian 13 root's Wayland desktops),
+# and its roads: every road of its setting in the driver's table, or the
+# ones named.
+screens=(
+  "1024x768 96 bare any"
+  "800x600 96 bare any Absent PresentAndYes ClipboardHeldElsewhere"
+  "1024x768 120 scaled 10"
+  "1920x1080 144 scaled 10"
+  "1920x1080 96 openbox any"
+  "1920x1080 96 clipboard-manager any"
+  "1920x1080 96 gnome root"
+  "1920x1080 96 plasma root"
+)
+
+# What the screen is, for its heading.
+heading() {
+  local size=$1 dpi=$2 setting=$3
+  case "$setting" in
+    bare | scaled) echo "$size at $dpi dpi" ;;
+    openbox) echo "$size desktop at $dpi dpi: openbox, a 40-pixel tint2 panel at the bottom" ;;
+    clipboard-manager) echo "the same desktop with a clipboard manager, xfce4-clipman" ;;
+    gnome) echo "GNOME Shell $(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //') on Wayland, headless, $size at $dpi dpi" ;;
+    plasma) echo "KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//') on Wayland, KWin's $size virtual screen at $dpi dpi" ;;
+  esac
 }
 
-status=0
-echo "== 1024x768 at 96 dpi"
-on_screen 1024x768 96 bare || status=1
-echo "== 800x600 at 96 dpi"
-on_screen 800x600 96 bare --scenario Absent --scenario PresentAndYes \
-  --scenario ClipboardHeldElsewhere || status=1
-# Wine 8 gives a program without DPI awareness the screen in real pixels at
-# any dpi; from Wine 10 on it scales them, as Windows does.
-if [ "${version#wine-}" != "$version" ] && [ "$(printf %s "${version#wine-}" | cut -d. -f1)" -ge 10 ]; then
-  for screen in 1024x768:120 1920x1080:144; do
-    echo "== ${screen%:*} at ${screen#*:} dpi"
-    on_screen "${screen%:*}" "${screen#*:}" bare --scenario ScaledAbsent \
-      --scenario ScaledPresentAndYes || status=1
+# Whether this Wine has screens of the given kind; if not, why not.
+has_screens() {
+  case "$1" in
+    any) return 0 ;;
+    10) [ "$major" -ge 10 ] && return 0
+        why="$version gives a program without DPI awareness real pixels at any dpi" ;;
+    root) [ "$wine" = inside ] && return 0
+          why="the Wayland desktops are the Debian 13 root's, beside its Wine 10 (--wine10)" ;;
+  esac
+  return 1
+}
+
+# The prefix, on a screen of its own, and the driver's table of roads:
+# "<road> <setting>" a line each.
+table=$WINEPREFIX/roads.txt
+timeout -k 10 700 bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEPREFIX/Xauthority-prefix" \
+  bash "$root/tests/e2e/prefix.sh" "$root" "$bits" "$table"
+case $? in
+  0) ;;
+  124 | 137) echo "FAIL time ran out: the prefix was not made in 700 s"; exit 1 ;;
+  *) [ -s "$table" ] || echo "FAIL the prefix's screen could not be started (see above)"; exit 1 ;;
+esac
+
+# The roads a screen runs: every road of its setting, or its own list; of
+# these, with choices given, the ones chosen by name or by setting.
+roads_of() {
+  local setting=$1 road
+  shift
+  if [ $# -eq 0 ]; then set -- $(awk -v s="$setting" '$2 == s { print $1 }' "$table"); fi
+  for road in "$@"; do
+    [ ${#choices[@]} -eq 0 ] || printf '%s\n' "${choices[@]}" | grep -qxF -e "$road" -e "$setting" ||
+      continue
+    echo "$road"
   done
-else
-  echo "== scaled screens: not on $version, which gives a program without DPI awareness real pixels at any dpi"
-fi
-echo "== 1920x1080 desktop at 96 dpi: openbox, a 40-pixel tint2 panel at the bottom"
-on_screen 1920x1080 96 openbox --scenario DesktopAbsent --scenario DesktopPresentAndYes || status=1
-echo "== the same desktop with a clipboard manager, xfce4-clipman"
-on_screen 1920x1080 96 clipboard-manager --scenario ClipboardManagerAbsent || status=1
-# The Wayland desktops are Debian 13's, in its root, beside its Wine.
-if [ "$wine" = inside ]; then
-  echo "== GNOME Shell $(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //') on Wayland, headless, 1920x1080 at 96 dpi"
-  on_screen 1920x1080 96 gnome --scenario GnomeAbsent --scenario GnomePresentAndYes || status=1
-  echo "== KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//') on Wayland, KWin's 1920x1080 virtual screen at 96 dpi"
-  on_screen 1920x1080 96 plasma --scenario PlasmaAbsent --scenario PlasmaPresentAndYes || status=1
-fi
-echo "== $bits-bit suite took $(( $(date +%s) - started )) s"
+}
+
+# Every choice names a road or a setting this Wine has a screen for; every
+# road of the table runs on some screen.
+refused=0
+for choice in "${choices[@]}"; do
+  why=""
+  setting=$(awk -v r="$choice" '$1 == r { print $2 }' "$table")
+  grep -qE "^[^ ]+ [^ ]+ $choice " <<<"$(printf '%s\n' "${screens[@]}")" && setting=$choice
+  if [ -z "$setting" ]; then
+    echo "FAIL no road or setting is called $choice"
+    refused=1
+    continue
+  fi
+  found=0
+  for screen in "${screens[@]}"; do
+    read -r size dpi on wines listed <<<"$screen"
+    [ "$on" = "$setting" ] && has_screens "$wines" && [ -n "$(roads_of "$on" $listed)" ] && found=1
+  done
+  if [ "$found" = 0 ]; then
+    echo "FAIL $choice runs on the $setting setting, which has no screen here:" \
+      "${why:-no screen of the suite has it}"
+    refused=1
+  fi
+done
+while read -r road setting; do
+  printf '%s\n' "${screens[@]}" | grep -qE "^[^ ]+ [^ ]+ $setting " ||
+    { echo "FAIL the road $road runs on the $setting setting, which no screen of run.sh has"; refused=1; }
+done <"$table"
+[ "$refused" = 0 ] || exit 1
+
+. "$root/tests/e2e/verdicts.sh"
+status=0 number=0
+for screen in "${screens[@]}"; do
+  read -r size dpi setting wines listed <<<"$screen"
+  number=$((number + 1))
+  roads=($(roads_of "$setting" $listed))
+  # A choice of roads runs only the screens that have one of them.
+  [ ${#choices[@]} -gt 0 ] && [ ${#roads[@]} -eq 0 ] && continue
+  if ! has_screens "$wines"; then
+    echo "== $(heading "$size" "$dpi" "$setting"): not on this Wine: $why"
+    continue
+  fi
+  echo "== $(heading "$size" "$dpi" "$setting")"
+  verdict_file=$WINEPREFIX/verdicts-$number.txt
+  # A Wayland desktop brings its own X display (Xwayland) for Wine.
+  display=(bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$number")
+  case "$setting" in gnome | plasma) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
+  # The screen's own waits are bounded far below this; it only guards them.
+  timeout -k 10 900 "${display[@]}" \
+    bash "$root/tests/e2e/screen.sh" "$root" "$bits" "$size" "$dpi" "$setting" "$verdict_file" \
+    "${roads[@]}"
+  screen_status=$?
+  [ "$screen_status" = 0 ] || status=1
+  if [ "$screen_status" = 124 ] || [ "$screen_status" = 137 ]; then
+    echo "FAIL time ran out: the $setting screen $size at $dpi dpi did not end in 900 s"
+    verdict_not_run "time ran out on its screen" "${roads[@]}"
+  elif [ ! -e "$verdict_file" ]; then
+    echo "FAIL the virtual screen $size (Xvfb) could not be started"
+    verdict_not_run "its screen could not be started" "${roads[@]}"
+  else
+    verdict_not_run "its screen ended before it" "${roads[@]}"
+  fi
+done
+echo "== $bits-bit suite under $version: $(verdict_counts "$WINEPREFIX"/verdicts-*.txt)," \
+  "$(( $(date +%s) - started )) s"
 exit "$status"

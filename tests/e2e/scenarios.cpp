@@ -67,13 +67,13 @@ const std::vector<Scenario> kScenarios = {
      nullptr, Debugger::None, Setting::ScaledScreen},
     {"DesktopAbsent", "a Linux desktop, no game: a Linux program reads the text, a key answers the notice",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::Desktop},
+     nullptr, Debugger::None, Setting::OpenboxWithPanel},
     {"DesktopPresentAndYes", "a Linux desktop, game beside the launcher, a key answers Yes: the game starts",
      Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::Desktop},
+     nullptr, Debugger::None, Setting::OpenboxWithPanel},
     {"ClipboardManagerAbsent", "the same desktop with a clipboard manager, no game: the text stays after Wine ends",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::ClipboardManager},
+     nullptr, Debugger::None, Setting::OpenboxWithClipboardManager},
     {"GnomeAbsent", "GNOME on Wayland, no game: Linux programs read the text, a key answers the notice",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
      nullptr, Debugger::None, Setting::Gnome},
@@ -101,26 +101,46 @@ const char* BoxName(BoxKind kind) {
   return "?";
 }
 
-const char* SettingName(Setting setting) {
-  switch (setting) {
-    case Setting::BareScreen:
-      return "a bare screen at 96 dpi";
-    case Setting::ScaledScreen:
-      return "a screen scaled above 96 dpi";
-    case Setting::Desktop:
-      return "a desktop with a window manager and a panel";
-    case Setting::ClipboardManager:
-      return "that desktop with a clipboard manager";
-    case Setting::Gnome:
-      return "GNOME on Wayland";
-    case Setting::Plasma:
-      return "KDE Plasma on Wayland";
+int DefaultButton(BoxKind kind) { return kind == BoxKind::Question ? IDYES : IDOK; }
+
+const char* ButtonName(int button) {
+  switch (button) {
+    case IDYES:
+      return "Yes";
+    case IDNO:
+      return "No";
+    case IDOK:
+      return "OK";
   }
   return "?";
 }
 
-bool IsDesktop(Setting setting) {
-  return setting != Setting::BareScreen && setting != Setting::ScaledScreen;
+namespace {
+
+const SettingInfo kSettings[] = {
+    {Setting::BareScreen, "bare", "a bare screen at 96 dpi", false},
+    {Setting::ScaledScreen, "scaled", "a bare screen scaled above 96 dpi", false},
+    {Setting::OpenboxWithPanel, "openbox", "openbox with a panel", true},
+    {Setting::OpenboxWithClipboardManager, "clipboard-manager",
+     "openbox with a panel and a clipboard manager", true},
+    {Setting::Gnome, "gnome", "GNOME on Wayland", true},
+    {Setting::Plasma, "plasma", "KDE Plasma on Wayland", true},
+};
+
+}  // namespace
+
+const SettingInfo& InfoOf(Setting setting) {
+  for (const SettingInfo& info : kSettings) {
+    if (info.Which == setting) return info;
+  }
+  return kSettings[0];
+}
+
+const SettingInfo* SettingNamed(const std::string& key) {
+  for (const SettingInfo& info : kSettings) {
+    if (key == info.Key) return &info;
+  }
+  return nullptr;
 }
 
 bool StartsGame(const Scenario& scenario) {

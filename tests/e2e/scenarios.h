@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What lies beside the launcher under the name ra3.exe.
@@ -23,10 +24,27 @@ enum class Debugger { None, TakesOver, Declines };
 // server and the clipboard is read by Linux programs: openbox with a panel,
 // the same with a clipboard manager, GNOME and KDE Plasma on Wayland (Wine
 // through Xwayland).
-enum class Setting { BareScreen, ScaledScreen, Desktop, ClipboardManager, Gnome, Plasma };
+enum class Setting {
+  BareScreen,
+  ScaledScreen,
+  OpenboxWithPanel,
+  OpenboxWithClipboardManager,
+  Gnome,
+  Plasma
+};
 
-// Whether the setting is a player's desktop.
-bool IsDesktop(Setting setting);
+// A setting as the harness names it on the driver's command line, in words,
+// and whether a player at a Linux desktop answers the boxes there.
+struct SettingInfo {
+  Setting Which;
+  const char* Key;
+  const char* Words;
+  bool PlayerAtDesktop;
+};
+
+const SettingInfo& InfoOf(Setting setting);
+// The setting named key on the command line, or none.
+const SettingInfo* SettingNamed(const std::string& key);
 
 struct Expect {
   BoxKind Kind;
@@ -59,7 +77,10 @@ extern const std::vector<Scenario> kScenarios;
 constexpr DWORD kLauncherFailureCode = 0xE04C4E43;
 
 const char* BoxName(BoxKind kind);
-const char* SettingName(Setting setting);
+// The button a box presses for Return, its default: the first one, as the
+// launcher asks for none other.
+int DefaultButton(BoxKind kind);
+const char* ButtonName(int button);
 
 // Whether the road starts the game: its first box is the question, answered Yes.
 bool StartsGame(const Scenario& scenario);

@@ -1,139 +1,105 @@
 #!/usr/bin/env bash
-# One screen of the end-to-end suite, on its display: makes the Wine prefix
-# on first use (before any window manager starts), sets the dpi and the
-# window manager's hold on Wine's windows as Wine's display settings
-# (winecfg) set them, starts the desktop of the setting and the player at
-# it, and runs the driver. On a bare or scaled screen the driver runs every
-# road asked for at once; on a desktop it runs each road on its own, and
-# after each, once the launcher and Wine itself have ended, the player reads
-# the clipboard once more ("after Wine ended:"), held to what that desktop
-# does with copied text. A setting that cannot be made fails the screen
-# before any road, with one line naming the program and the display. The
-# driver bounds every wait itself. Its output is in code page 936: shown
-# here as UTF-8. Ends what it started.
-#   screen.sh <checkout> <32|64> <width>x<height> <dpi> <setting> <up marker> [driver options]
-# setting: bare, or a desktop of tests/e2e/desktop.sh (openbox,
-# clipboard-manager, gnome, plasma); up marker: a file made first, which
+# One screen of the end-to-end suite, on its display, in the suite's prefix
+# (made before, by prefix.sh): sets the dpi and the window manager's hold on
+# Wine's windows as winecfg sets them, starts the setting's form (the bare
+# form, bare_screen.sh, or a player's desktop, desktop_screen.sh), runs the
+# driver over the roads asked for, and gives each road its one verdict
+# (verdicts.sh) once everything it checks is done: what the driver found,
+# and whatever the form checks after the driver and Wine have ended. A
+# setting that cannot be made fails the screen before any road, with one
+# line naming the program and the display, and every road "not run". The
+# driver's output is in code page 936: shown here as UTF-8. Ends what it
+# started; every wait is bounded.
+#   screen.sh <checkout> <32|64> <width>x<height> <dpi> <setting> <verdict file> <road>...
+# setting: bare, scaled, or a desktop of tests/e2e/desktop.sh (openbox,
+# clipboard-manager, gnome, plasma). The verdict file is made first, which
 # tells the caller that the screen came up.
 set -uo pipefail
-root=$1 bits=$2 size=$3 dpi=$4 setting=$5
-: >"$6"
+root=$1 bits=$2 size=$3 dpi=$4 setting=$5 verdict_file=$6
 shift 6
+roads=("$@")
+: >"$verdict_file"
 . "$root/scripts/wine-env.sh"
-wine_prefix_setup || { echo "FAIL the Wine prefix could not be made: $wine_fault"; exit 1; }
-if [ "$bits" = 32 ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
-  echo "FAIL the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) is missing"
+. "$root/tests/e2e/verdicts.sh"
+run=$size-$dpi-$setting
+if [ ${#roads[@]} -eq 0 ]; then
+  echo "FAIL the $setting screen $size at $dpi dpi was given no road: it would pass by doing nothing"
   exit 1
 fi
-run=$size-$dpi-$setting
-managed=Y
-[ "$setting" = bare ] && managed=N
-wine_set_screen "$dpi" "$managed" || { echo "FAIL cannot set the prefix to $dpi dpi"; exit 1; }
+case "$setting" in
+  bare | scaled) . "$root/tests/e2e/bare_screen.sh" ;;
+  *) . "$root/tests/e2e/desktop_screen.sh" ;;
+esac
 
-# The driver with its screen, trace and further options. Wine writes the
-# relay trace of the launcher's calls to the standard error it inherits
-# from the driver.
+# Fails the screen before any road: the line, then every road not run.
+screen_cannot_be_made() {
+  echo "FAIL $1"
+  verdict_not_run "$1" "${roads[@]}"
+  exit 1
+}
+wine_set_screen "$dpi" "$form_managed" ||
+  screen_cannot_be_made "the prefix cannot be set for this screen: $wine_fault"
+if ! form_start; then
+  form_stop
+  wine_end
+  screen_cannot_be_made "$form_fault"
+fi
+
+# The driver with its screen, trace and further options, its output kept in
+# the given file too. Wine writes the relay trace of the launcher's calls
+# to the standard error it inherits from the driver.
 drive() {
+  local output=$1
+  shift
   "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
     "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
     --trace "C:\\e2e\\trace-$run.txt" "$@" 2>>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
-    iconv -f GBK -t UTF-8 -c
+    iconv -f GBK -t UTF-8 -c | tr -d "\r" | tee "$output"
   return "${PIPESTATUS[0]}"
 }
 
-if [ "$setting" = bare ]; then
-  drive "$@"
-  status=$?
-  "$WINESERVER" -k
-  "$WINESERVER" -w
-  exit "$status"
-fi
-
-. "$root/tests/e2e/desktop.sh"
-desktop_start "$setting" "$WINEPREFIX/desktop-$run" ||
-  { echo "FAIL the desktop could not be started: $desktop_fault"; desktop_stop; exit 1; }
-shared=$WINEPREFIX/drive_c/e2e/player-$run
-
-# Starts the player at the desktop in a folder of its own for one road, and
-# waits, bounded, for it to say whether it could open the display. Sets
-# player. Returns non-zero, after saying why, when it could not.
-player_start() {
-  local folder=$1 waited=0 ready
-  mkdir -p "$folder"
-  DESKTOP_KEY_FOCUS=$desktop_key_focus bash "$root/tests/e2e/desktop_player.sh" "$folder" 900 &
-  player=$!
-  while [ ! -f "$folder/ready.txt" ] && [ "$waited" -lt 100 ] && kill -0 "$player" 2>/dev/null; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  ready=$(cat "$folder/ready.txt" 2>/dev/null)
-  [ "$ready" = ok ] && return 0
-  echo "FAIL ${ready:-the player at the desktop did not start on display $DISPLAY in 10 s}"
-  kill "$player" 2>/dev/null
-  return 1
-}
-
-# Once Wine has ended, what the player reads from the clipboard, on the X
-# side and, where the desktop has it, the Wayland side, must be what the
-# desktop makes of the text the road left there: kept byte for byte, or
-# gone. Returns non-zero when it is not.
-after_wine_ended() {
-  local road=$1 left side request read status text failed=0
-  left=$(cat "$shared/$road/x-clipboard-at-end.txt" 2>/dev/null) ||
-    { echo "FAIL $road: after Wine ended: the driver left no X clipboard text to compare"; return 1; }
-  for side in X Wayland; do
-    request=read-clipboard
-    if [ "$side" = Wayland ]; then
-      [ "$desktop_wayland" = yes ] || break
-      request=read-wayland-clipboard
-    fi
-    read=$(bash "$root/tests/e2e/desktop_player.sh" --once "$request")
-    status=${read%%$'\n'*} text=${read#*$'\n'}
-    case "$status" in
-      ok) echo "    after Wine ended: $side side \"$text\"" ;;
-      none) echo "    after Wine ended: $side side nothing ($text)" ;;
-      *) echo "FAIL $road: after Wine ended: $read"; failed=1; continue ;;
-    esac
-    if [ "$desktop_after_wine" = kept ] && ! { [ "$status" = ok ] && [ "text"$'\n'"$text" = "$left" ]; }; then
-      echo "FAIL $road: after Wine ended: the $side side holds" \
-        "$([ "$status" = ok ] && echo "\"$text\"" || echo nothing), not \"${left#*$'\n'}\" as this desktop keeps it"
-      failed=1
-    elif [ "$desktop_after_wine" = gone ] && [ "$status" != none ]; then
-      echo "FAIL $road: after Wine ended: the $side side still holds \"$text\"; on this desktop the" \
-        "text goes with Wine"
-      failed=1
-    fi
-  done
-  return "$failed"
-}
-
-# Each road on its own: the player and the driver with that road, the
-# other driver options and the desktop's facts, then Wine's end, then the
-# last read.
-status=0
-roads=() options=()
-while [ $# -gt 0 ]; do
-  if [ "$1" = --scenario ]; then roads+=("$2"); else options+=("$1" "$2"); fi
-  shift 2
-done
-for road in "${roads[@]}"; do
-  player_start "$shared/$road" || { status=1; break; }
-  if drive "${options[@]}" --desktop "C:\\e2e\\player-$run\\$road" --desktop-kind "$setting" \
-      --x-free-area "$desktop_x_free_area" --work-area "$desktop_work_area" \
-      --wayland "$desktop_wayland" --scenario "$road"; then
-    kill "$player" 2>/dev/null
-    # Wine has ended once no Windows program is left and its server is gone.
-    ended=$(date +%s%N)
-    "$WINESERVER" -w
-    echo "    Wine ended $(awk -v ns=$(($(date +%s%N) - ended)) 'BEGIN {printf "%.1f", ns / 1e9}') s after the driver"
-    after_wine_ended "$road" || status=1
-  else
-    status=1
-    kill "$player" 2>/dev/null
-    echo "    after Wine ended: not read, the road failed"
+screen_failed=0
+runs=0
+# One driver over the given roads, then each road's verdict: the driver's
+# finding, and for a road that kept every check, what the form checks once
+# the driver has ended.
+run_roads() {
+  local output=$WINEPREFIX/driver-$run-$((runs += 1)).txt status=0 road finding
+  local road_options=()
+  if ! form_before_driver "$@"; then
+    verdict_not_run "$form_fault" "$@"
+    return
   fi
-done
-desktop_stop
-"$WINESERVER" -k
-"$WINESERVER" -w
-exit "$status"
+  for road in "$@"; do road_options+=(--scenario "$road"); done
+  drive "$output" "${form_options[@]}" "${road_options[@]}" || status=$?
+  if grep -q '^FAIL ' "$output"; then
+    screen_failed=1
+  elif [ "$status" -ne 0 ]; then
+    echo "FAIL the driver ended with exit code $status, saying nothing of why"
+    screen_failed=1
+  fi
+  form_after_driver
+  for road in "$@"; do
+    finding=$(grep -m 1 -E "^road $road (kept every check$|broke: |is not on this build: )" "$output")
+    case "$finding" in
+      "road $road kept every check")
+        if form_road_check "$road"; then verdict "$road" pass; else verdict "$road" fail "$form_fault"; fi
+        ;;
+      "road $road broke: "*) verdict "$road" fail "${finding#"road $road broke: "}" ;;
+      "road $road is not on this build: "*)
+        verdict "$road" not-on-this-build "${finding#"road $road is not on this build: "}"
+        ;;
+      *) verdict "$road" fail "not run: the driver ended (exit code $status) before the road's end" ;;
+    esac
+  done
+}
+
+if [ "$form_roads_per_driver" = all ]; then
+  run_roads "${roads[@]}"
+else
+  for road in "${roads[@]}"; do run_roads "$road"; done
+fi
+form_stop || screen_failed=1
+wine_end || { echo "FAIL $wine_fault"; screen_failed=1; }
+echo "$(verdict_counts "$verdict_file") on this screen"
+[ "$screen_failed" = 0 ] && ! grep -q '^FAIL ' "$verdict_file"

@@ -1,0 +1,106 @@
+// The road's folder and the records the stand-ins leave in it.
+#include "road_layout.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "clipboard.h"
+#include "escaped.h"
+#include "files.h"
+
+namespace {
+
+// How long a stand-in may take to finish its record.
+constexpr DWORD kRecordTimeoutMs = 20000;
+
+// The bytes of a record that another process writes, once complete says
+// they are whole, or as they are when the time is up.
+std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std::string&)) {
+  std::string bytes;
+  const DWORD start = GetTickCount();
+  while (!(ReadFileBytes(path, &bytes) && complete(bytes)) &&
+         GetTickCount() - start < kRecordTimeoutMs) {
+    Pump(50);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string LayOut(const Scenario& road, int number, const std::string& work,
+                   const StandIns& from, RoadPlace* place) {
+  place->Dir = work + "\\" + std::to_string(number) + "-" + road.Name;
+  CreateDirectoryA(work.c_str(), nullptr);
+  CreateDirectoryA(place->Dir.c_str(), nullptr);
+  place->Place = road.Folder != nullptr ? place->Dir + "\\" + road.Folder : place->Dir;
+  if (road.Folder != nullptr) {
+    if (!CreateDirectoryA(place->Place.c_str(), nullptr)) return "cannot make the folder";
+    std::printf("    folder of %u bytes, %d characters\n",
+                static_cast<unsigned>(place->Place.size()),
+                MultiByteToWideChar(CP_ACP, 0, place->Place.c_str(), -1, nullptr, 0) - 1);
+  }
+  place->Launcher = place->Place + "\\" + road.LauncherName;
+  place->Game = place->Place + "\\ra3.exe";
+  place->GameRecord = place->Place + "\\ra3-ran.txt";
+  place->DebuggerRecord = place->Dir + "\\debugger-saw.txt";
+  DeleteFileA(place->GameRecord.c_str());
+  DeleteFileA(place->DebuggerRecord.c_str());
+  if (!CopyFileA(from.Launcher.c_str(), place->Launcher.c_str(), FALSE))
+    return "cannot copy launcher";
+  switch (road.GameBeside) {
+    case Game::Absent:
+      break;
+    case Game::Program:
+      if (!CopyFileA(from.Game.c_str(), place->Game.c_str(), FALSE)) return "cannot copy game";
+      break;
+    case Game::Directory:
+      if (!CreateDirectoryA(place->Game.c_str(), nullptr)) return "cannot make directory";
+      break;
+    case Game::NotAProgram:
+      if (!WriteFileBytes(place->Game, "this is not a program\r\n")) return "cannot write game";
+      break;
+  }
+  return "";
+}
+
+std::string ReadGameRecord(const RoadPlace& place) {
+  return ReadWhenComplete(place.GameRecord, [](const std::string& lines) {
+    return std::count(lines.begin(), lines.end(), '\n') == 3;
+  });
+}
+
+std::string CheckGameRecord(const Scenario& road, const RoadPlace& place, const std::string& args,
+                            const std::string& record) {
+  std::string ran;
+  if (!road.GameRuns) return ReadFileBytes(place.GameRecord, &ran) ? "the game ran" : "";
+  std::printf("    game recorded \"%s\"\n", Escaped(record).c_str());
+  // The shell hands the game its quoted path, one blank, then WindowArgs,
+  // whose own leading blank makes two; and the show command asked for.
+  const std::string want = "\"" + place.Game + "\" " + args + "\n" + place.Place + "\nshow " +
+                           std::to_string(SW_SHOW) + "\n";
+  if (record != want)
+    return "game recorded \"" + Escaped(record) + "\", not \"" + Escaped(want) + "\"";
+  return "";
+}
+
+std::string CheckDebuggerRecord(const Scenario& road, const RoadPlace& place, DWORD processId) {
+  if (road.JustInTime == Debugger::Declines) {
+    const std::string want = "started for " + std::to_string(processId) + "\n";
+    const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
+      return !saw.empty() && saw.back() == '\n';
+    });
+    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    if (saw != want) return "the debugger was not offered the failure first";
+  }
+  if (road.JustInTime == Debugger::TakesOver) {
+    const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
+      return saw.find("exit ") != std::string::npos;  // written when the process ended
+    });
+    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    char want[64];
+    std::snprintf(want, sizeof want, "unhandled %08lX\nexit %08lX\n", kLauncherFailureCode,
+                  kLauncherFailureCode);
+    if (saw.find(want) == std::string::npos) return "the debugger did not take the failure over";
+  }
+  return "";
+}

@@ -1,0 +1,231 @@
+// One road from start to end, with its checks in order.
+#include "road_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "box_picture.h"
+#include "clipboard.h"
+#include "escaped.h"
+#include "files.h"
+#include "just_in_time_debugger.h"
+#include "launch_failure.h"
+#include "launcher_calls.h"
+#include "road_layout.h"
+
+namespace {
+
+constexpr DWORD kExitTimeoutMs = 20000;
+
+// The launcher's process as one run started it: its id, where its image
+// lay, where its part of the relay trace begins, and what its boxes showed.
+struct Launched {
+  DWORD ProcessId = 0;
+  ImageRange Range;
+  std::uint64_t TraceStart = 0;
+  BoxesSeen Boxes;
+};
+
+// Checks and answers each box the road expects, in order, saving a picture of
+// each where the suite was asked for them. Returns an empty text or the fault.
+std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts& texts,
+                        const PROCESS_INFORMATION& process, Launched* launched) {
+  int shot = 0;
+  for (const Expect& expect : road.Boxes) {
+    const HWND box = WaitForBox(process, kBoxTimeoutMs);
+    if (box == nullptr) return std::string("no ") + BoxName(expect.Kind) + " box";
+    Pump(300);  // let it paint
+    if (&expect == &road.Boxes.front()) {
+      const char* from = "";
+      launched->Range = LoadedRange(process.hProcess, suite.Image, &from);
+      std::printf("    launcher image %08llX-%08llX (%s)\n",
+                  static_cast<unsigned long long>(launched->Range.Base),
+                  static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size),
+                  from);
+    }
+    if (const std::string fault = CheckBox(box, expect, texts, launched->Range, &launched->Boxes);
+        !fault.empty()) {
+      return fault;
+    }
+    if (!suite.Shots.empty()) {
+      const std::string picture = suite.Shots + "\\" + road.Name + "-" + std::to_string(++shot) +
+                                  "-" + BoxName(expect.Kind) + ".bmp";
+      if (!SaveWindowPicture(box, picture)) std::printf("    could not save %s\n", picture.c_str());
+    }
+    if (expect.Kind == BoxKind::Notice && road.ClipboardGetsArgs) {
+      if (const std::string fault = suite.AnswersBoxes->WhileTheNoticeIsUp(suite.Args);
+          !fault.empty()) {
+        return fault;
+      }
+    }
+    if (const std::string fault = suite.AnswersBoxes->Answer(box, expect); !fault.empty())
+      return fault;
+    if (const std::string fault = WaitForBoxToClose(box, expect.Kind); !fault.empty())
+      return fault;
+  }
+  return "";
+}
+
+// Starts the launcher with the sentinel on the clipboard (and the clipboard
+// held, where the road says), checks and answers each box it shows, then
+// checks that it ends, its exit code and the clipboard. Returns an empty
+// text or the fault.
+std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadPlace& place,
+                           const BoxTexts& texts, Launched* launched) {
+  if (!SetSentinel()) return "cannot set the clipboard before the run";
+  if (const std::string fault = suite.AnswersBoxes->BeforeTheRun(); !fault.empty()) return fault;
+  const HWND holder = road.HoldClipboard ? OpenClipboardWithOwnWindow() : nullptr;
+  if (road.HoldClipboard && holder == nullptr) return "cannot hold the clipboard";
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string commandLine = "\"" + place.Launcher + "\"";
+  const std::string current = road.StartElsewhere ? suite.Work : place.Place;
+  launched->TraceStart = FileSize(suite.Trace);
+  std::string environment = TracingEnvironment();
+  if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
+                      &environment[0], current.c_str(), &startup, &process)) {
+    return "cannot start launcher";
+  }
+  launched->ProcessId = process.dwProcessId;
+  // Until a box shows, the process may still be loading its libraries; a
+  // road without boxes keeps the range the file asks for.
+  launched->Range = suite.Image.Preferred;
+
+  std::string fault = AnswerBoxes(road, suite, texts, process, launched);
+  if (fault.empty()) fault = WaitForEnd(process, kExitTimeoutMs);
+  if (!fault.empty()) TerminateProcess(process.hProcess, 99);
+  WaitForSingleObject(process.hProcess, 5000);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  if (holder != nullptr) CloseClipboardAndWindow(holder);
+  if (!fault.empty()) return fault;
+
+  std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);
+  if (exitCode != road.ExitCode) return "exit code " + std::to_string(exitCode);
+  // The text stays where a player pastes once the launcher is gone, as long
+  // as Wine runs; a road that leaves the clipboard alone leaves the
+  // sentinel there.
+  const std::string left = road.ClipboardGetsArgs ? suite.Args : SentinelOnTheLinuxSide();
+  if (const std::string fault = suite.AnswersBoxes->AfterTheLauncherEnded(left); !fault.empty())
+    return fault;
+
+  const Clipboard clipboard = ReadClipboard();
+  std::printf("    clipboard: %s\n", Describe(clipboard).c_str());
+  const std::string clipboardFault = road.ClipboardGetsArgs ? CheckHandedOff(clipboard, suite.Args)
+                                                            : CheckUntouched(clipboard);
+  if (!clipboardFault.empty()) return "clipboard: " + clipboardFault;
+  return "";
+}
+
+// The text the launcher gave, from " -xres" to the line's end: in its
+// notice, or on the game's command line. Empty when it gave none.
+std::string GivenArgs(const std::string& gave) {
+  const std::size_t at = gave.find(" -xres ");
+  if (at == std::string::npos) return "";
+  return gave.substr(at, gave.find_first_of("\r\n", at) - at);
+}
+
+// On a scaled screen, checks the width the launcher gave: the physical
+// width × 96 / dpi, rounded, which is what the game reads, and not the
+// physical width. Returns an empty text or the width it gave.
+std::string CheckScaledWidth(const Screen& screen, const std::string& gave) {
+  if (gave.empty()) return "the launcher gave no width";
+  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
+  const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
+                             std::to_string(screen.PhysicalWidth) + " x 96 / " +
+                             std::to_string(screen.Dpi) + ", rounded)";
+  if (width == screen.PhysicalWidth) {
+    return "the launcher's width is " + std::to_string(width) +
+           ", the physical width, not the scaled " + scaled;
+  }
+  if (width != screen.ScaledWidth) {
+    return "the launcher's width is " + std::to_string(width) + ", not " + scaled;
+  }
+  std::printf("    width %ld: %s\n", width, scaled.c_str());
+  return "";
+}
+
+// What a player meets: the work area, and the size the launcher gave for
+// it, set against the screen's height.
+void DescribeGivenSize(const Suite& suite, const std::string& gave) {
+  if (gave.empty()) return;
+  const std::size_t at = gave.find(" -yres ");
+  const long height =
+      at == std::string::npos ? 0 : std::strtol(gave.c_str() + at + 7, nullptr, 10);
+  std::printf(
+      "    work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
+      "the screen's\n",
+      suite.WorkArea.c_str(), suite.Display.PhysicalWidth, suite.Display.PhysicalHeight,
+      Escaped(gave).c_str(), height - suite.Display.PhysicalHeight);
+}
+
+}  // namespace
+
+std::string RunRoad(const Scenario& road, int number, const Suite& suite,
+                    std::vector<Report>* reports) {
+  RoadPlace place;
+  if (const std::string fault = LayOut(road, number, suite.Work, {suite.Launcher, suite.Game}, &place);
+      !fault.empty()) {
+    return fault;
+  }
+  // The prefix names a debugger that does not exist; these roads name the
+  // stand-in for their run only.
+  const bool standIn = road.JustInTime != Debugger::None;
+  DebuggerEntries prefixDebugger;
+  if (standIn) {
+    const std::string command = "\"" + suite.Debugger + "\" " +
+                                (road.JustInTime == Debugger::Declines ? "--decline " : "") +
+                                "\"" + place.DebuggerRecord + "\" %ld %ld";
+    if (!NameJustInTimeDebugger(command, &prefixDebugger))
+      return "cannot register the stand-in debugger";
+  }
+  BoxTexts texts;
+  texts.Args = suite.Args;
+  texts.LauncherName = road.LauncherName;
+  texts.ThirtyTwoBit = suite.Image.ThirtyTwoBit;
+  // The launch failure's line is the system's own reason for this file, in
+  // the player's language, as the system gives it to whoever starts it so.
+  if (road.GameBeside == Game::NotAProgram) {
+    texts.LaunchFailure = LaunchFailureLine(place.Game, suite.Args, place.Place);
+    if (texts.LaunchFailure.empty()) return "ShellExecuteA does not call this file a bad format";
+  }
+  Launched launched;
+  const std::string fault = StartAndAnswer(road, suite, place, texts, &launched);
+  reports->insert(reports->end(), launched.Boxes.Reports.begin(), launched.Boxes.Reports.end());
+  if (standIn && !RestoreJustInTimeDebugger(prefixDebugger))
+    return "cannot unregister the stand-in debugger";
+  // The calls are checked on a road that failed too, as far as it went: a
+  // slip in them often shows first as a wrong box.
+  std::string broken;
+  if (launched.ProcessId != 0) {
+    RoadFacts facts;
+    facts.ClipboardText = suite.Args;
+    facts.StartsGame = StartsGame(road);
+    facts.BoxStyles = BoxStyles(road);
+    facts.GameFile = place.Game;
+    facts.GameParameters = suite.Args;
+    facts.GameDirectory = place.Place + "\\";
+    facts.RanToItsEnd = fault.empty();
+    broken = CheckCalls(suite.Trace, launched.TraceStart, launched.ProcessId, launched.Range, facts);
+  }
+  std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
+  if (found.empty()) found = CheckDebuggerRecord(road, place, launched.ProcessId);
+  // A road that failed before the game's record is not kept waiting for it,
+  // but a scaled one, which names the width the game was given first.
+  const bool readRecord = road.GameRuns && (found.empty() || road.On == Setting::ScaledScreen);
+  const std::string record = readRecord ? ReadGameRecord(place) : "";
+  if (found.empty()) found = CheckGameRecord(road, place, suite.Args, record);
+  const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
+  // A scaled road names the width first: a launcher that reads real pixels
+  // breaks every text that holds it.
+  if (road.On == Setting::ScaledScreen) {
+    const std::string width = CheckScaledWidth(suite.Display, gave);
+    if (!width.empty()) found = found.empty() ? width : width + "; " + found;
+  }
+  DescribeGivenSize(suite, gave);
+  return found;
+}

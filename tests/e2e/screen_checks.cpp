@@ -1,0 +1,63 @@
+// The screen as Wine gives it to a program, read before any road.
+#include "screen_checks.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+std::string CheckWineOnTheDisplay() {
+  const HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+  if (window != nullptr) {
+    DestroyWindow(window);
+    return "";
+  }
+  char display[256] = "";
+  if (GetEnvironmentVariableA("DISPLAY", display, sizeof display) >= sizeof display) display[0] = 0;
+  return std::string("Wine (its desktop process, explorer.exe) could not open X display ") +
+         (display[0] != 0 ? display : "(DISPLAY is not set)") + ": no window can be made";
+}
+
+Screen ReadScreen(int dpi) {
+  Screen screen;
+  screen.Dpi = dpi;
+  const DPI_AWARENESS_CONTEXT before =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  screen.PhysicalWidth = GetSystemMetrics(SM_CXSCREEN);
+  screen.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
+  if (before != nullptr) SetThreadDpiAwarenessContext(before);
+  screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, dpi);
+  return screen;
+}
+
+std::string CheckScaling(const Screen& screen) {
+  const int unaware = GetSystemMetrics(SM_CXSCREEN);
+  if (unaware != screen.ScaledWidth) {
+    return "a program without DPI awareness reads " + std::to_string(unaware) + " wide, not " +
+           std::to_string(screen.ScaledWidth) + " (" + std::to_string(screen.PhysicalWidth) +
+           " x 96 / " + std::to_string(screen.Dpi) + ")";
+  }
+  if (screen.Dpi != 96 && unaware == screen.PhysicalWidth) {
+    return "the screen is not scaled at " + std::to_string(screen.Dpi) + " dpi";
+  }
+  return "";
+}
+
+std::string WorkAreaOfThisScreen() {
+  RECT area = {};
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return "unknown";
+  return std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top) +
+         " at " + std::to_string(area.left) + "," + std::to_string(area.top);
+}
+
+std::string WindowArgsForThisScreen() {
+  char text[64];
+  std::snprintf(text, sizeof text, " -xres %d -yres %d", GetSystemMetrics(SM_CXSCREEN),
+                GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION));
+  return text;
+}
+
+std::string HeightMetrics() {
+  return "SM_CYFULLSCREEN " + std::to_string(GetSystemMetrics(SM_CYFULLSCREEN)) +
+         " + SM_CYCAPTION " + std::to_string(GetSystemMetrics(SM_CYCAPTION));
+}

@@ -1,0 +1,42 @@
+// The screen checks the driver makes before any road: that Wine has the X
+// display, the screen as a program with DPI awareness reads it and as the
+// launcher (which has none) reads it, the work area Wine gives a program,
+// and the WindowArgs the launcher's rule gives on this screen.
+#pragma once
+
+#include <string>
+
+// The screen as a program with DPI awareness reads it, in real pixels, and
+// the width a program without it must read at the prefix's dpi.
+struct Screen {
+  int Dpi = 96;
+  int PhysicalWidth = 0, PhysicalHeight = 0;
+  int ScaledWidth = 0;  // physical width × 96 / dpi, rounded
+};
+
+// Whether Wine has the X display: its display driver, loaded by its desktop
+// process (explorer.exe) and by each program, opens the display first, and
+// without it Wine makes no top-level window at all, so that every road
+// would fail at its first box instead. Returns an empty text or the fault.
+std::string CheckWineOnTheDisplay();
+
+// The screen in real pixels, read on this thread made per-monitor DPI aware
+// for the reading only; the driver itself is not DPI aware.
+Screen ReadScreen(int dpi);
+
+// Whether this screen is scaled as the dpi says for a program without DPI
+// awareness, which is what the driver is: at 96 dpi not at all. Returns an
+// empty text or the fault.
+std::string CheckScaling(const Screen& screen);
+
+// The work area, the screen less the panels, as SPI_GETWORKAREA gives it to
+// a program on this screen: "<width>x<height> at <x>,<y>".
+std::string WorkAreaOfThisScreen();
+
+// " -xres <SM_CXSCREEN> -yres <SM_CYFULLSCREEN + SM_CYCAPTION>", as read by
+// a program without DPI awareness.
+std::string WindowArgsForThisScreen();
+
+// SM_CYFULLSCREEN and SM_CYCAPTION, the two metrics the height comes from,
+// for the suite's output: "SM_CYFULLSCREEN <n> + SM_CYCAPTION <n>".
+std::string HeightMetrics();
