@@ -60,23 +60,24 @@ for load in idle busy; do
   errors=$scratch/clients-$load.txt
   : >"$errors"
   [ "$load" = busy ] && busy_start
-  bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1024x768 "$scratch/auth-clients" bash -c '
+  timeout -k 10 3600 bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1024x768 "$scratch/auth-clients" bash -c '
     rounds=$1 errors=$2
     failed=0
     for ((round = 1; round <= rounds; round++)); do
       pids=()
       for client in 1 2 3 4 5 6 7 8; do
-        xdpyinfo >/dev/null 2>"$errors.$client" &
+        timeout 10 xdpyinfo >/dev/null 2>"$errors.$client" &
         pids+=($!)
       done
       for client in 1 2 3 4 5 6 7 8; do
         wait "${pids[client - 1]}" && continue
         failed=$((failed + 1))
-        head -n 1 "$errors.$client" | sed -E "s/:[0-9]+/:<n>/" >>"$errors"
+        { head -n 1 "$errors.$client"; echo "xdpyinfo did not end in 10 s"; } | head -n 1 |
+          sed -E "s/:[0-9]+/:<n>/" >>"$errors"
       done
     done
     echo "$failed" >"$errors.count"
-  ' bash "$rounds" "$errors" || echo "the screen for the clients could not be started"
+  ' bash "$rounds" "$errors" || echo "the screen for the clients could not be started, or its 3600 s ran out"
   # shellcheck disable=SC2086
   [ "$load" = busy ] && kill $busy_pids
   echo "clients, $load: $(cat "$errors.count" 2>/dev/null || echo "?") of $((rounds * 8)) could not" \
@@ -90,7 +91,7 @@ failed=0
 for ((try = 1; try <= starts; try++)); do
   folder=$scratch/desktop-$try
   mkdir -p "$folder"
-  bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1920x1080 "$folder/auth" bash -c '
+  timeout -k 10 60 bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1920x1080 "$folder/auth" bash -c '
     . "$1/tests/e2e/desktop.sh"
     if ! desktop_start openbox "$2"; then
       echo "${desktop_fault:-the desktop could not be started}" | sed -E "s/:[0-9]+/:<n>/g" >"$2/fault"
@@ -102,7 +103,9 @@ for ((try = 1; try <= starts; try++)); do
   status=$?
   if [ "$status" -ne 0 ]; then
     failed=$((failed + 1))
-    if [ -s "$folder/fault" ]; then cat "$folder/fault"; else tail -n 1 "$folder/output"; fi >>"$scratch/desktop.txt"
+    if [ -s "$folder/fault" ]; then cat "$folder/fault"
+    elif [ "$status" = 124 ] || [ "$status" = 137 ]; then echo "the desktop's screen did not end in 60 s"
+    else tail -n 1 "$folder/output"; fi >>"$scratch/desktop.txt"
   fi
   rm -rf "$folder"
 done

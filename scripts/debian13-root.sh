@@ -59,9 +59,9 @@ is_whole() {
 # /sys, /dev and this checkout mounted for it alone, and a /run of its own
 # (empty, in memory): what a desktop's buses leave there goes with the
 # command, and no trace of a login manager (systemd's seats) is there. The
-# command is the first process of a process namespace of its own: when it
-# ends, or this script is killed, every process it left (a desktop's
-# helpers, a bus) is ended with it.
+# command runs in a process namespace of its own, as the child of its first
+# process: when it ends, or this script is killed, every process it left (a
+# desktop's helpers, a bus) is ended with it.
 enter() {
   local child
   mkdir -p "$root$checkout"
@@ -77,8 +77,14 @@ enter() {
     mount -t tmpfs -o mode=0755 tmpfs "$root/run"
     mkdir -p "$root/run/lock" "$root/run/dbus"
     ln -s /dev/shm "$root/run/shm"
-    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      TERM=dumb CI="${CI:-}" "$@"
+    # This shell stays the first process of the namespace, with the command
+    # its child: a program treats a parent of process id 1 as none (an X
+    # server tells such a parent nothing when it is ready, so xvfb-run made
+    # the first process waited for ever).
+    status=0
+    chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+      TERM=dumb CI="${CI:-}" "$@" || status=$?
+    exit "$status"
   ' bash "$root" "$checkout" "$@" <&0 &
   child=$!
   # This script ended by a signal (a timeout) ends the command too, with
@@ -94,7 +100,7 @@ make_root() {
   mkdir -p "$root"
   timeout 1200 debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
     tail -n 20 "$root.log" >&2
-    fail "debootstrap of Debian 13 into $root failed (log: $root.log)"
+    fail "debootstrap of Debian 13 into $root failed, or its 1200 s ran out (log: $root.log)"
   }
 }
 
@@ -116,7 +122,7 @@ install_into_root() {
     apt-get clean
   ' bash "${packages[@]}" >"$root.log" 2>&1 || {
     tail -n 20 "$root.log" >&2
-    fail "installing Wine 10 in the Debian 13 root failed (log: $root.log)"
+    fail "installing Wine 10 in the Debian 13 root failed, or its 1800 s ran out (log: $root.log)"
   }
   echo "${packages[*]}" >"$ready"
 }

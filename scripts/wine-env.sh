@@ -59,9 +59,9 @@ wine_prefix_setup() {
     return 1
   fi
   launcher_settings >"$reg"
-  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || status=$?
+  timeout 60 "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    wine_fault="regedit could not write the prefix's settings (it ended with $status) in $WINEPREFIX"
+    wine_fault="regedit could not write the prefix's settings (it ended with $status$([ "$status" = 124 ] && echo ", its 60 s up")) in $WINEPREFIX"
     return 1
   fi
   wine_wait_end 60 || return 1
@@ -80,8 +80,8 @@ wine_set_screen() {
   local reg="$WINEPREFIX/screen.reg"
   printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n"Decorated"="%s"\n' \
     "$1" "$2" "$2" >"$reg"
-  "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
-    wine_fault="regedit could not set $1 dpi and Managed=$2 in $WINEPREFIX"
+  timeout 60 "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
+    wine_fault="regedit could not set $1 dpi and Managed=$2 in $WINEPREFIX in 60 s"
     return 1
   }
   wine_end

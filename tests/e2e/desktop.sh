@@ -49,7 +49,7 @@ desktop_start() {
   esac || return 1
   # The free area is checked here, once and whole: only the Linux side sees it.
   desktop_wait 10 x_free_area_is_the_desktops || return 1
-  echo "desktop: free area on the X side $x_free_area ($(xprop -root _NET_WORKAREA 2>&1))"
+  echo "desktop: free area on the X side $x_free_area ($(timeout 5 xprop -root _NET_WORKAREA 2>&1))"
 }
 
 # Ends every program the desktop started: asked first, then made to, within
@@ -119,7 +119,7 @@ desktop_wait() {
 # sets x_free_area. Returns 1, with what xprop said, when it cannot read it.
 x_free_area_read() {
   local said numbers x y width height
-  if ! said=$(xprop -root _NET_WORKAREA 2>&1); then
+  if ! said=$(timeout 5 xprop -root _NET_WORKAREA 2>&1); then
     x_free_area="unreadable (xprop: $(tr '\n' ' ' <<<"$said"))"
     return 1
   fi
@@ -159,7 +159,7 @@ wm_menu = 0
 TINT2
   desktop_program openbox openbox --sm-disable
   desktop_program tint2 tint2 -c "$desktop_folder/tint2rc"
-  if ! screen=$(xdpyinfo 2>"$desktop_folder/xdpyinfo.log" |
+  if ! screen=$(timeout 5 xdpyinfo 2>"$desktop_folder/xdpyinfo.log" |
                 sed -nE 's/^ *dimensions: +([0-9]+x[0-9]+) pixels.*/\1/p') || [ -z "$screen" ]; then
     desktop_fault="xdpyinfo could not read the screen of display $DISPLAY: $(desktop_log xdpyinfo)"
     return 1
@@ -175,7 +175,7 @@ TINT2
 # Whether openbox has taken the screen: it names itself on the root then.
 openbox_ready() {
   [ "${1:-}" = --why ] && { echo "openbox did not take display $DISPLAY as its window manager"; return; }
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # xfce4-clipman, which takes the clipboard over when its owner goes, so that
@@ -192,7 +192,7 @@ clipboard_manager_start() {
 # what is copied after it starts.
 clipboard_manager_ready() {
   [ "${1:-}" = --why ] && { echo "xfce4-clipman made no window on display $DISPLAY"; return; }
-  xdotool search --classname xfce4-clipman >/dev/null 2>&1
+  timeout 5 xdotool search --classname xfce4-clipman >/dev/null 2>&1
 }
 
 # A message bus of the desktop session, a dbus-daemon of the desktop's own:

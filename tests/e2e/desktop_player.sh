@@ -46,7 +46,7 @@ press_return() {
     return
   fi
   # A window the window manager manages has its frame's extents set on it.
-  frame=$(xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
+  frame=$(timeout 5 xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
   if [ -z "$frame" ]; then
     answer "the box (X window $box) has no frame of the window manager's (no _NET_FRAME_EXTENTS): Wine does not let the window manager manage it" </dev/null
     return
@@ -54,9 +54,9 @@ press_return() {
   if [ "${DESKTOP_KEY_FOCUS:-active}" = pointer ]; then
     # Where the desktop names no active window, a key goes to the window
     # under the pointer; if it names one now, this desktop has changed.
-    if active=$(xdotool getactivewindow 2>/dev/null); then
+    if active=$(timeout 5 xdotool getactivewindow 2>/dev/null); then
       answer "the desktop names an active window ($active), which this desktop did not: press keys only on the active window here" </dev/null
-    elif xdotool mousemove --window "$box" 20 20 && xdotool key Return; then
+    elif timeout 5 xdotool mousemove --window "$box" 20 20 && timeout 5 xdotool key Return; then
       echo "Return pressed: the desktop names no active window; the pointer rested on the box" | answer ok
     else
       answer "xdotool could not move the pointer or press Return" </dev/null
@@ -64,14 +64,14 @@ press_return() {
     return
   fi
   while [ "$waited" -lt $((focus_seconds * 10)) ]; do
-    active=$(xdotool getactivewindow 2>/dev/null)
+    active=$(timeout 5 xdotool getactivewindow 2>/dev/null)
     [ "$active" = "$box" ] && break
     sleep 0.1
     waited=$((waited + 1))
   done
   if [ "$active" != "$box" ]; then
     answer "the box (X window $box) did not get the keyboard focus in $focus_seconds s: the active window is ${active:-none}" </dev/null
-  elif xdotool key Return; then
+  elif timeout 5 xdotool key Return; then
     echo "Return pressed: the box had the keyboard focus" | answer ok
   else
     answer "xdotool could not press Return" </dev/null
@@ -105,7 +105,7 @@ scratch=$(mktemp -d /tmp/launcher-player.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
 
 # The tool that presses keys reads the screen's size: the display answers.
-if ! error=$(xdotool getdisplaygeometry 2>&1 >/dev/null); then
+if ! error=$(timeout 5 xdotool getdisplaygeometry 2>&1 >/dev/null); then
   echo "the player at the desktop (xdotool) could not open display $DISPLAY: $error" |
     tr '\n' ' ' | write_whole ready.txt
   exit 1

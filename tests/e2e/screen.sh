@@ -45,13 +45,19 @@ if ! form_start; then
   screen_cannot_be_made "$form_fault"
 fi
 
+# Seconds a driver may take for each of its roads: its own waits are bounded
+# far below it.
+driver_seconds_per_road=120
+
 # The driver with its screen, trace and further options, its output kept in
-# the given file too. Wine writes the relay trace of the launcher's calls
-# to the standard error it inherits from the driver.
+# the given file too, within its bound for the given number of roads. Wine
+# writes the relay trace of the launcher's calls to the standard error it
+# inherits from the driver.
+#   drive <output file> <roads> <options>...
 drive() {
-  local output=$1
-  shift
-  "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
+  local output=$1 seconds=$(($2 * driver_seconds_per_road))
+  shift 2
+  timeout -k 10 "$seconds" "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
     "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
     --trace "C:\\e2e\\trace-$run.txt" "$@" 2>>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
     iconv -f GBK -t UTF-8 -c | tr -d "\r" | tee "$output"
@@ -71,8 +77,12 @@ run_roads() {
     return
   fi
   for road in "$@"; do road_options+=(--scenario "$road"); done
-  drive "$output" "${form_options[@]}" "${road_options[@]}" || status=$?
-  if grep -q '^FAIL ' "$output"; then
+  drive "$output" $# "${form_options[@]}" "${road_options[@]}" || status=$?
+  if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    echo "FAIL time ran out: the driver did not end on display $DISPLAY in" \
+      "$(($# * driver_seconds_per_road)) s"
+    screen_failed=1
+  elif grep -q '^FAIL ' "$output"; then
     screen_failed=1
   elif [ "$status" -ne 0 ]; then
     echo "FAIL the driver ended with exit code $status, saying nothing of why"
