@@ -109,19 +109,22 @@ wine_wait_end() {
 }
 
 # The programs of this prefix still running, by name: each Windows program
-# as Wine names its process (the file name of its Windows path), and Wine's
-# server.
+# as Wine names its process (the file name of its Windows path), the
+# programs of C:\windows and Wine's server after the others.
 wine_programs() {
-  local environ pid name names=""
+  local environ pid path programs="" own=""
   for environ in /proc/[0-9]*/environ; do
     pid=${environ#/proc/} pid=${pid%/environ}
-    tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    name=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -n 1)
-    name=${name##*[\\/]}
+    tr '\0' '\n' 2>/dev/null <"$environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    path=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/cmdline" | head -n 1)
     # The shells and X programs beside Wine inherit the prefix's name too.
-    case "$name" in *.exe | *.EXE | wineserver*) names="$names${names:+, }$name" ;; esac
+    case "$path" in
+      [Cc]:\\[Ww][Ii][Nn][Dd][Oo][Ww][Ss]\\* | */wineserver*) own="$own${own:+, }${path##*[\\/]}" ;;
+      *.exe | *.EXE) programs="$programs${programs:+, }${path##*[\\/]}" ;;
+    esac
   done
-  echo "${names:-nothing of this prefix (its server alone)}"
+  [ -n "$own" ] && own=" (and Wine's own: $own)"
+  echo "${programs:-no program of its own}$own"
 }
 
 # Unix path to Windows path inside the prefix.

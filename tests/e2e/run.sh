@@ -136,13 +136,19 @@ screens=(
 
 # What the screen is, for its heading.
 heading() {
-  local size=$1 dpi=$2 setting=$3
+  local size=$1 dpi=$2 setting=$3 version
   case "$setting" in
     bare | scaled) echo "$size at $dpi dpi" ;;
     openbox) echo "$size desktop at $dpi dpi: openbox, a 40-pixel tint2 panel at the bottom" ;;
     clipboard-manager) echo "the same desktop with a clipboard manager, xfce4-clipman" ;;
-    gnome) echo "GNOME Shell $(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //') on Wayland, headless, $size at $dpi dpi" ;;
-    plasma) echo "KDE Plasma $(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//') on Wayland, KWin's $size virtual screen at $dpi dpi" ;;
+    gnome)
+      version=$(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //')
+      echo "GNOME Shell${version:+ $version} on Wayland, headless, $size at $dpi dpi"
+      ;;
+    plasma)
+      version=$(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//')
+      echo "KDE Plasma${version:+ $version} on Wayland, KWin's $size virtual screen at $dpi dpi"
+      ;;
   esac
 }
 
@@ -199,11 +205,14 @@ for choice in "${choices[@]}"; do
     read -r size dpi on wines listed <<<"$screen"
     [ "$on" = "$setting" ] && has_screens "$wines" && [ -n "$(roads_of "$on" $listed)" ] && found=1
   done
-  if [ "$found" = 0 ]; then
+  if [ "$found" = 1 ]; then continue; fi
+  if [ "$choice" = "$setting" ]; then
+    echo "FAIL the $setting setting has no screen here: ${why:-no screen of the suite has it}"
+  else
     echo "FAIL $choice runs on the $setting setting, which has no screen here:" \
       "${why:-no screen of the suite has it}"
-    refused=1
   fi
+  refused=1
 done
 while read -r road setting; do
   printf '%s\n' "${screens[@]}" | grep -qE "^[^ ]+ [^ ]+ $setting " ||
