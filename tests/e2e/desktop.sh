@@ -263,7 +263,7 @@ plasma_start() {
   desktop_program kwin_wayland kwin_wayland --virtual --xwayland --width 1920 --height 1080 \
     "sh -c 'env >$folder/session.env.partial && mv $folder/session.env.partial $folder/session.env;
       /usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd >$folder/kactivitymanagerd.log 2>&1 &
-      exec plasmashell >$folder/plasmashell.log 2>&1'"
+      echo \$\$ >$folder/plasmashell.pid; exec plasmashell >$folder/plasmashell.log 2>&1'"
   desktop_wait 60 plasma_panel_shown || return 1
   echo "desktop: Plasma's panels (location, height): $panels"
   desktop_x_free_area=none desktop_work_area="1920x1080 at 0,0"
@@ -279,6 +279,10 @@ plasma_panel_shown() {
     return
   fi
   [ -f "$desktop_folder/session.env" ] || return 1
+  # KWin started the shell: from now on it is watched as the others are.
+  if [ -s "$desktop_folder/plasmashell.pid" ] && [ "${desktop_programs#*:plasmashell}" = "$desktop_programs" ]; then
+    desktop_programs="$desktop_programs $(cat "$desktop_folder/plasmashell.pid"):plasmashell"
+  fi
   if [ -z "${DISPLAY:-}" ]; then
     DISPLAY=$(sed -n 's/^DISPLAY=//p' "$desktop_folder/session.env")
     WAYLAND_DISPLAY=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$desktop_folder/session.env")

@@ -15,9 +15,9 @@
 // It says what it saw as facts, not verdicts: for each road
 //   <name>: <the road in words>
 //       <what was seen on it, a line each>
-//   road <name> kept every check
-//   road <name> broke: <the first fault>
-//   road <name> is not on this build: <why>
+//   driver: <name> kept all its checks
+//   driver: <name> broke: <the first fault>
+//   driver: <name> is not on this build: <why>
 // The harness (tests/e2e/screen.sh) gives each road its one verdict from
 // these, after what it checks itself once the driver and Wine have ended. A
 // line "FAIL <fault>" is a fault of the screen or of the command line, and
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   for (const auto& [road, number] : roads) {
     if (road->JustInTime == Debugger::TakesOver && image.ThirtyTwoBit) {
       // Under qemu-i386 a debugger's attach ends the 32-bit process.
-      std::printf("road %s is not on this build: a debugger is shown on the 64-bit build only\n",
+      std::printf("driver: %s is not on this build: a debugger is shown on the 64-bit build only\n",
                   road->Name);
       continue;
     }
@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     const std::string fault = RunRoad(*road, number, suite, &reports);
     if (fault.empty()) {
-      std::printf("road %s kept every check\n", road->Name);
+      std::printf("driver: %s kept all its checks\n", road->Name);
     } else {
-      std::printf("road %s broke: %s\n", road->Name, fault.c_str());
+      std::printf("driver: %s broke: %s\n", road->Name, fault.c_str());
     }
     std::fflush(stdout);
   }

@@ -31,19 +31,18 @@ case "$setting" in
   *) . "$root/tests/e2e/desktop_screen.sh" ;;
 esac
 
-# Fails the screen before any road: the line, then every road not run.
+# Fails the screen before any road: its line, what it started ended, then
+# every road not run.
 screen_cannot_be_made() {
   echo "FAIL $1"
-  verdict_not_run "$1" "${roads[@]}"
+  form_stop
+  wine_end || echo "FAIL $wine_fault"
+  verdict_not_run "the $setting setting could not be made (the line above)" "${roads[@]}"
   exit 1
 }
 wine_set_screen "$dpi" "$form_managed" ||
   screen_cannot_be_made "the prefix cannot be set for this screen: $wine_fault"
-if ! form_start; then
-  form_stop
-  wine_end
-  screen_cannot_be_made "$form_fault"
-fi
+form_start || screen_cannot_be_made "$form_fault"
 
 # Seconds a driver may take for each of its roads: its own waits are bounded
 # far below it.
@@ -90,14 +89,14 @@ run_roads() {
   fi
   form_after_driver
   for road in "$@"; do
-    finding=$(grep -m 1 -E "^road $road (kept every check$|broke: |is not on this build: )" "$output")
+    finding=$(grep -m 1 -E "^driver: $road (kept all its checks$|broke: |is not on this build: )" "$output")
     case "$finding" in
-      "road $road kept every check")
+      "driver: $road kept all its checks")
         if form_road_check "$road"; then verdict "$road" pass; else verdict "$road" fail "$form_fault"; fi
         ;;
-      "road $road broke: "*) verdict "$road" fail "${finding#"road $road broke: "}" ;;
-      "road $road is not on this build: "*)
-        verdict "$road" not-on-this-build "${finding#"road $road is not on this build: "}"
+      "driver: $road broke: "*) verdict "$road" fail "${finding#"driver: $road broke: "}" ;;
+      "driver: $road is not on this build: "*)
+        verdict "$road" not-on-this-build "${finding#"driver: $road is not on this build: "}"
         ;;
       *) verdict "$road" fail "not run: the driver ended (exit code $status) before the road's end" ;;
     esac
