@@ -22,11 +22,17 @@ form_start() {
 
 form_stop() { desktop_stop; }
 
-# Starts the player for the one road in a folder of its own, and waits,
-# bounded, for it to say whether it could open the display; sets the
-# driver's options for a player at this desktop.
+# Checks that the X side's free area is still the desktop's (a desktop may
+# pass through another while it settles), starts the player for the one
+# road in a folder of its own, and waits, bounded, for it to say whether it
+# could open the display; sets the driver's options for a player at this
+# desktop.
 form_before_driver() {
   local road=$1 waited=0 ready
+  if ! x_free_area_is_the_desktops; then
+    form_fault=$(x_free_area_is_the_desktops --why)
+    return 1
+  fi
   player_folder=$shared/$road
   mkdir -p "$player_folder"
   DESKTOP_KEY_FOCUS=$desktop_key_focus DESKTOP_CLIPBOARDS=$desktop_clipboards \
@@ -76,11 +82,17 @@ form_after_driver() {
   fi
 }
 
-# What the clipboards hold once Wine has ended must be what this desktop
-# makes of the text the road left there: kept byte for byte, or gone.
+# Once Wine has ended: the X side's free area must still be the desktop's,
+# and what the clipboards hold must be what this desktop makes of the text
+# the road left there: kept byte for byte, or gone.
 form_road_check() {
   local left=$player_folder/left.txt seen=$player_folder/after-wine.txt want=--nothing status=0
   [ "$wine_ended" = yes ] || { form_fault=$wine_fault; return 1; }
+  # A desktop that was still settling when the road began has settled now.
+  if ! x_free_area_is_the_desktops; then
+    form_fault="after the road: $(x_free_area_is_the_desktops --why)"
+    return 1
+  fi
   [ -f "$left" ] || { form_fault="the road left no text to compare once Wine had ended"; return 1; }
   [ "$desktop_after_wine" = kept ] && want=$left
   clipboards_check "after Wine ended" "$want" >"$seen" || status=$?
