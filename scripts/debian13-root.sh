@@ -20,20 +20,20 @@ mirror=http://deb.debian.org/debian
 # a Chinese locale and font, the tools run.sh calls, the players' desktops
 # (openbox with a panel and a clipboard manager; GNOME Shell and KDE Plasma
 # on Wayland, with Xwayland and the message buses they need), the Linux
-# tools that read the clipboard on either side and press keys, and Debian
-# 13's qemu-i386 (10.0), which makes a Wine 10 prefix in seconds where
-# Debian 12's spins.
+# tools that read the clipboard on either side, press keys and list the
+# monitors, and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
+# in seconds where Debian 12's spins.
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           procps psmisc binutils openbox tint2 xclip xdotool x11-utils xfce4-clipman
           gnome-shell kwin-wayland plasma-workspace plasma-desktop xwayland dbus
-          libglib2.0-bin wl-clipboard qemu-user)
+          libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user)
 # What the suites run inside, from those packages: a root without one of
 # them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
           /usr/bin/qemu-i386 /usr/bin/openbox /usr/bin/tint2 /usr/bin/xclip /usr/bin/xdotool
           /usr/bin/xprop /usr/bin/xfce4-clipman /usr/bin/gnome-shell /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
-          /usr/bin/wl-paste)
+          /usr/bin/wl-paste /usr/bin/xrandr)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,

@@ -69,19 +69,51 @@ wine_prefix_setup() {
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"
 }
 
-# Sets what winecfg's display settings set: the dpi (屏幕分辨率), and whether
+# Sets what winecfg's display settings set: the dpi (屏幕分辨率), whether
 # the window manager manages and decorates Wine's windows (Y, as players
 # have it on a desktop) or not (N: on a bare X server, with no window
-# manager, boxes then come and go at once). Wine reads them when its server
-# and desktop start: both are ended here, so the processes started after it
-# get them.
+# manager, boxes then come and go at once), and no virtual desktop (a
+# screen before may have had one). Wine reads them when its server and
+# desktop start: both are ended here, so the processes started after it get
+# them.
 #   wine_set_screen <dpi> <Y|N>
 wine_set_screen() {
-  local reg="$WINEPREFIX/screen.reg"
-  printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\n"LogPixels"=dword:%08x\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="%s"\n"Decorated"="%s"\n' \
-    "$1" "$2" "$2" >"$reg"
+  wine_registry "$1 dpi, Managed=$2 and no virtual desktop" <<REG
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:$(printf %08x "$1")
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="$2"
+"Decorated"="$2"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"=-
+REG
+}
+
+# Has every Windows program of the prefix run inside Wine's virtual desktop
+# of the given size, as winecfg's "emulate a virtual desktop" (模拟一个虚拟桌面)
+# sets it: the desktop named Default, and its size.
+#   wine_set_virtual_desktop <width>x<height>
+wine_set_virtual_desktop() {
+  wine_registry "a virtual desktop of $1" <<REG
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="$1"
+REG
+}
+
+# Writes the registry entries given on standard input (the body of a
+# REGEDIT4 file) into the prefix, then ends Wine, so that the programs
+# started after it read them. On failure returns 1 with wine_fault set.
+#   wine_registry <what they set, for the fault>
+wine_registry() {
+  local reg="$WINEPREFIX/settings-now.reg"
+  { printf 'REGEDIT4\n\n'; cat; } >"$reg"
   timeout 60 "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
-    wine_fault="regedit could not set $1 dpi and Managed=$2 in $WINEPREFIX in 60 s"
+    wine_fault="regedit could not set $1 in $WINEPREFIX in 60 s"
     return 1
   }
   wine_end

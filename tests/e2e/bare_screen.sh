@@ -5,7 +5,7 @@
 form_managed=N
 form_roads_per_driver=all
 
-form_start() { return 0; }
+form_start() { form_wine_screen=$size; }
 form_stop() { return 0; }
 form_before_driver() { form_options=(--setting "$setting"); }
 form_after_driver() { return 0; }

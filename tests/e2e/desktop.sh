@@ -6,12 +6,17 @@
 #                      on the virtual screen: the free area (_NET_WORKAREA) is
 #                      the screen less the panel
 #   clipboard-manager  the same, with Debian's xfce4-clipman running
+#   virtual-desktop    the openbox desktop, and Wine's own virtual desktop of
+#                      1600x900 on it, as winecfg sets it: every Windows
+#                      program runs inside that one window
 #   gnome              GNOME Shell on Wayland, headless, on a 1920x1080
 #                      virtual monitor: Wine reaches it through Xwayland,
 #                      which GNOME starts
 #   plasma             KDE Plasma on Wayland: KWin on a 1920x1080 virtual
 #                      screen with Xwayland, and Plasma's shell with its
 #                      default panel
+#   two-monitors       GNOME as above, on two virtual monitors side by side:
+#                      1920x1080, the primary one, and 1280x1024 to its right
 # The Wayland desktops need a system bus of their own; the Debian 13 root
 # gives each command an empty /run for it (scripts/debian13-root.sh). Start
 # a desktop after the Wine prefix is made: a prefix made under a window
@@ -23,6 +28,8 @@
 # is none where the desktop gives none), the clipboard manager is up. Prints
 # the free area. Sets the desktop's facts, for the player and the driver and
 # for the read after Wine has ended:
+#   desktop_wine_screen  the screen Wine gives a program, "<width>x<height>":
+#                        the X screen's, or the virtual desktop's
 #   desktop_work_area    the work area Wine gives a program
 #   desktop_after_wine   kept or gone: the copied text once Wine itself has
 #                        ended (while Wine runs, its desktop process serves it)
@@ -32,7 +39,9 @@
 #   desktop_key_focus    active where a box to be answered with a key must be
 #                        the active window first; pointer where the desktop
 #                        names no active window (headless GNOME): the key goes
-#                        to the box under the pointer
+#                        to the box under the pointer; wine-desktop inside
+#                        Wine's virtual desktop, whose one window must be the
+#                        active one
 # On failure returns 1 and sets desktop_fault to one line that names the
 # program that failed and the display. desktop_stop ends what it started.
 #   desktop_start <kind> <folder>
@@ -40,16 +49,26 @@ desktop_start() {
   local kind=$1
   desktop_folder=$2 desktop_fault="" desktop_pids="" desktop_programs=""
   mkdir -p "$desktop_folder"
+  desktop_wine_screen=""
   case "$kind" in
     openbox) openbox_start 40 ;;
     clipboard-manager) openbox_start 40 && clipboard_manager_start ;;
-    gnome) gnome_start ;;
+    virtual-desktop) openbox_start 40 && wine_virtual_desktop_start 1600x900 ;;
+    gnome) gnome_start 1920x1080 ;;
     plasma) plasma_start ;;
+    two-monitors) gnome_start 1920x1080 1280x1024 ;;
     *) desktop_fault="no desktop called $kind"; return 1 ;;
   esac || return 1
   # The free area is checked here, once and whole: only the Linux side sees it.
   desktop_wait 10 x_free_area_is_the_desktops || return 1
   echo "desktop: free area on the X side $x_free_area ($(timeout 5 xprop -root _NET_WORKAREA 2>&1))"
+  # The X screen as xrandr gives its monitors, where it is there to ask.
+  if command -v xrandr >/dev/null; then
+    echo "desktop: monitors on the X side: $(timeout 5 xrandr --listmonitors 2>&1 | tr -s ' \n' ' ')"
+  fi
+  if [ -z "$desktop_wine_screen" ]; then
+    desktop_wine_screen=$(timeout 5 xdpyinfo 2>/dev/null | sed -nE 's/^ *dimensions: +([0-9]+x[0-9]+) pixels.*/\1/p')
+  fi
 }
 
 # Ends every program the desktop started: asked first, then made to, within
@@ -178,6 +197,19 @@ openbox_ready() {
   timeout 5 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# Wine's virtual desktop of the given size on the desktop started, set in
+# the prefix as winecfg sets it: every Windows program runs inside its one X
+# window, "Default - Wine desktop", which the window manager frames, and is
+# told that size as its screen. Named Default, it shows no taskbar of
+# Wine's (on Wine 8 a desktop named "shell" does), so its work area is the
+# whole of it.
+#   wine_virtual_desktop_start <width>x<height>
+wine_virtual_desktop_start() {
+  local size=$1
+  wine_set_virtual_desktop "$size" || { desktop_fault=$wine_fault; return 1; }
+  desktop_wine_screen=$size desktop_work_area="$size at 0,0" desktop_key_focus=wine-desktop
+}
+
 # xfce4-clipman, which takes the clipboard over when its owner goes, so that
 # the copied text outlives Wine. Its settings (xfconf) are reached over the
 # session bus.
@@ -223,20 +255,28 @@ wayland_session_start() {
   desktop_bus_start system && desktop_bus_start session
 }
 
-# GNOME Shell as a headless Wayland compositor with one 1920x1080 virtual
-# monitor. Its top bar takes 32 pixels at the top; it keeps the copied text
-# itself, so that it outlives Wine.
+# GNOME Shell as a headless Wayland compositor with the given virtual
+# monitors, side by side from the left, the first the primary one. Its top
+# bar takes 32 pixels at the top of the primary monitor; the X side's free
+# area spans every monitor, Wine's work area the primary one. It keeps the
+# copied text itself, so that it outlives Wine.
+#   gnome_start <width>x<height>...
 gnome_start() {
+  local monitor monitors=() width=0 primary=$1
+  for monitor in "$@"; do
+    monitors+=(--virtual-monitor "$monitor")
+    width=$((width + ${monitor%x*}))
+  done
   wayland_session_start || return 1
-  desktop_program gnome-shell gnome-shell --headless --wayland --virtual-monitor 1920x1080
+  desktop_program gnome-shell gnome-shell --headless --wayland "${monitors[@]}"
   desktop_wait 30 gnome_displays_named || return 1
   export DISPLAY WAYLAND_DISPLAY
   XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
   export XAUTHORITY=${XAUTHORITY:-/dev/null}
   # GNOME sets the free area once its top bar is up, which takes a while.
-  desktop_x_free_area="1920x1048 at 0,32"
+  desktop_x_free_area="${width}x$((${primary#*x} - 32)) at 0,32"
   desktop_wait 30 x_free_area_is_the_desktops || return 1
-  desktop_work_area="1920x1048 at 0,32"
+  desktop_work_area="${primary%x*}x$((${primary#*x} - 32)) at 0,32" desktop_wine_screen=$primary
   desktop_after_wine=kept desktop_clipboards=X desktop_key_focus=pointer
 }
 

@@ -15,12 +15,15 @@
 #                                 by the window manager, once it is the
 #                                 active window; on a desktop that names no
 #                                 active window (DESKTOP_KEY_FOCUS=pointer),
-#                                 with the pointer resting on it
+#                                 with the pointer resting on it; inside
+#                                 Wine's virtual desktop
+#                                 (DESKTOP_KEY_FOCUS=wine-desktop), on Wine's
+#                                 desktop window, once it is the active one
 # First it opens the display once, and writes ready.txt: "ok", or what went
 # wrong, which ends it.
 #   desktop_player.sh <shared folder> <seconds>
 # Environment: DESKTOP_CLIPBOARDS ("X" or "X Wayland"), DESKTOP_KEY_FOCUS
-# (active or pointer).
+# (active, pointer or wine-desktop).
 set -uo pipefail
 folder=$1 seconds=$2
 . "$(dirname "$0")/linux_clipboards.sh"
@@ -40,15 +43,27 @@ write_whole() {
 answer() { { echo "$1"; cat; } | write_whole "answer-$n.txt"; }
 
 press_return() {
-  local box=$1 active="" waited=0 frame
-  if [ "$box" = none ]; then
+  local box=$1 active="" waited=0 frame target
+  if [ "${DESKTOP_KEY_FOCUS:-active}" = wine-desktop ]; then
+    # Inside Wine's virtual desktop a box is a window within Wine's one
+    # desktop window, which the window manager frames: a key pressed there
+    # goes to the box that has Wine's focus within it.
+    box=$(timeout 5 xdotool search --onlyvisible --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+    if [ -z "$box" ]; then
+      answer "no window of Wine's virtual desktop (\"… - Wine desktop\") is shown" </dev/null
+      return
+    fi
+    target="Wine's desktop window (X window $box, \"$(timeout 5 xdotool getwindowname "$box")\")"
+  elif [ "$box" = none ]; then
     answer "the box has no X window of its own" </dev/null
     return
+  else
+    target="the box (X window $box)"
   fi
   # A window the window manager manages has its frame's extents set on it.
   frame=$(timeout 5 xprop -id "$box" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
   if [ -z "$frame" ]; then
-    answer "the box (X window $box) has no frame of the window manager's (no _NET_FRAME_EXTENTS): Wine does not let the window manager manage it" </dev/null
+    answer "$target has no frame of the window manager's (no _NET_FRAME_EXTENTS): Wine does not let the window manager manage it" </dev/null
     return
   fi
   if [ "${DESKTOP_KEY_FOCUS:-active}" = pointer ]; then
@@ -57,7 +72,7 @@ press_return() {
     if active=$(timeout 5 xdotool getactivewindow 2>/dev/null); then
       answer "the desktop names an active window ($active), which this desktop did not: press keys only on the active window here" </dev/null
     elif timeout 5 xdotool mousemove --window "$box" 20 20 && timeout 5 xdotool key Return; then
-      echo "Return pressed: the desktop names no active window; the pointer rested on the box" | answer ok
+      echo "Return pressed: the desktop names no active window; the pointer rested on $target" | answer ok
     else
       answer "xdotool could not move the pointer or press Return" </dev/null
     fi
@@ -70,9 +85,9 @@ press_return() {
     waited=$((waited + 1))
   done
   if [ "$active" != "$box" ]; then
-    answer "the box (X window $box) did not get the keyboard focus in $focus_seconds s: the active window is ${active:-none}" </dev/null
+    answer "$target did not get the keyboard focus in $focus_seconds s: the active window is ${active:-none}" </dev/null
   elif timeout 5 xdotool key Return; then
-    echo "Return pressed: the box had the keyboard focus" | answer ok
+    echo "Return pressed: $target had the keyboard focus" | answer ok
   else
     answer "xdotool could not press Return" </dev/null
   fi

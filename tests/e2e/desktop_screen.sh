@@ -17,7 +17,7 @@ shared=$WINEPREFIX/drive_c/e2e/player-$run
 form_start() {
   desktop_start "$setting" "$WINEPREFIX/desktop-$run" ||
     { form_fault="the desktop could not be started: $desktop_fault"; return 1; }
-  clipboard_sides=$desktop_clipboards
+  clipboard_sides=$desktop_clipboards form_wine_screen=$desktop_wine_screen
 }
 
 form_stop() { desktop_stop; }
@@ -93,6 +93,7 @@ form_road_check() {
     form_fault="after the road: $(x_free_area_is_the_desktops --why)"
     return 1
   fi
+  echo "    free area: $x_free_area on the X side; Wine's work area $desktop_work_area"
   [ -f "$left" ] || { form_fault="the road left no text to compare once Wine had ended"; return 1; }
   [ "$desktop_after_wine" = kept ] && want=$left
   clipboards_check "after Wine ended" "$want" >"$seen" || status=$?

@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
   suite.WorkArea = WorkAreaOfThisScreen();
   std::printf("work area %s to a program under Wine without DPI awareness; %s\n",
               suite.WorkArea.c_str(), HeightMetrics().c_str());
+  std::printf("monitors: %d, %d wide together; %s; Wine's taskbar: %s\n", suite.Display.Monitors,
+              suite.Display.AllMonitorsWidth, DescribeMonitors().c_str(), Taskbar().c_str());
   if (!options.WorkArea.empty() && suite.WorkArea != options.WorkArea) {
     std::printf("FAIL WorkAreaAsTheSettingGives: Wine's work area is %s, not %s\n",
                 suite.WorkArea.c_str(), options.WorkArea.c_str());

@@ -149,6 +149,26 @@ std::string CheckScaledWidth(const Screen& screen, const std::string& gave) {
   return "";
 }
 
+// Where there are several monitors, checks the width the launcher gave: the
+// primary monitor's, the game's screen, and not all monitors' together.
+// Returns an empty text or the width it gave.
+std::string CheckPrimaryMonitorWidth(const Screen& screen, const std::string& gave) {
+  if (gave.empty()) return "the launcher gave no width";
+  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
+  const std::string primary = "the primary monitor's " + std::to_string(screen.PrimaryWidth);
+  if (width == screen.AllMonitorsWidth) {
+    return "the launcher's width is " + std::to_string(width) + ", all " +
+           std::to_string(screen.Monitors) + " monitors' together (SM_CXVIRTUALSCREEN), not " +
+           primary;
+  }
+  if (width != screen.PrimaryWidth) {
+    return "the launcher's width is " + std::to_string(width) + ", not " + primary;
+  }
+  std::printf("    width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
+              screen.Monitors, screen.AllMonitorsWidth);
+  return "";
+}
+
 // What a player meets: the work area, and the size the launcher gave for
 // it, set against the screen's height.
 void DescribeGivenSize(const Suite& suite, const std::string& gave) {
@@ -216,7 +236,8 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   if (found.empty()) found = CheckDebuggerRecord(road, place, launched.ProcessId);
   // A road that failed before the game's record is not kept waiting for it,
   // but a scaled one, which names the width the game was given first.
-  const bool readRecord = road.GameRuns && (found.empty() || road.On == Setting::ScaledScreen);
+  const bool readRecord = road.GameRuns && (found.empty() || road.On == Setting::ScaledScreen ||
+                                            suite.Display.Monitors > 1);
   const std::string record = readRecord ? ReadGameRecord(place) : "";
   if (found.empty()) found = CheckGameRecord(road, place, suite.Args, record);
   const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
@@ -224,6 +245,12 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   // breaks every text that holds it.
   if (road.On == Setting::ScaledScreen) {
     const std::string width = CheckScaledWidth(suite.Display, gave);
+    if (!width.empty()) found = found.empty() ? width : width + "; " + found;
+  }
+  // So does a road on several monitors: a launcher that takes them all
+  // breaks every text that holds the width.
+  if (suite.Display.Monitors > 1) {
+    const std::string width = CheckPrimaryMonitorWidth(suite.Display, gave);
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
   DescribeGivenSize(suite, gave);

@@ -130,8 +130,10 @@ screens=(
   "1920x1080 144 scaled 10"
   "1920x1080 96 openbox any"
   "1920x1080 96 clipboard-manager any"
+  "1920x1080 96 virtual-desktop any"
   "1920x1080 96 gnome root"
   "1920x1080 96 plasma root"
+  "1920x1080 96 two-monitors root"
 )
 
 # What the screen is, for its heading.
@@ -141,6 +143,7 @@ heading() {
     bare | scaled) echo "$size at $dpi dpi" ;;
     openbox) echo "$size desktop at $dpi dpi: openbox, a 40-pixel tint2 panel at the bottom" ;;
     clipboard-manager) echo "the same desktop with a clipboard manager, xfce4-clipman" ;;
+    virtual-desktop) echo "the same desktop with Wine's virtual desktop of 1600x900 (winecfg's setting)" ;;
     gnome)
       version=$(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //')
       echo "GNOME Shell${version:+ $version} on Wayland, headless, $size at $dpi dpi"
@@ -148,6 +151,10 @@ heading() {
     plasma)
       version=$(dpkg-query -W -f='${Version}' plasma-workspace 2>/dev/null | sed -E 's/^[0-9]+://; s/-.*//')
       echo "KDE Plasma${version:+ $version} on Wayland, KWin's $size virtual screen at $dpi dpi"
+      ;;
+    two-monitors)
+      version=$(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //')
+      echo "GNOME Shell${version:+ $version} on Wayland, headless, two monitors: 1920x1080, the primary, and 1280x1024 to its right, at $dpi dpi"
       ;;
   esac
 }
@@ -236,7 +243,7 @@ for screen in "${screens[@]}"; do
   verdict_file=$WINEPREFIX/verdicts-$number.txt
   # A Wayland desktop brings its own X display (Xwayland) for Wine.
   display=(bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$number")
-  case "$setting" in gnome | plasma) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
+  case "$setting" in gnome | plasma | two-monitors) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
   # The screen's own waits are bounded far below this; it only guards them.
   timeout -k 10 900 "${display[@]}" \
     bash "$root/tests/e2e/screen.sh" "$root" "$bits" "$size" "$dpi" "$setting" "$verdict_file" \

@@ -74,6 +74,12 @@ const std::vector<Scenario> kScenarios = {
     {"ClipboardManagerAbsent", "the same desktop with a clipboard manager, no game: the text stays after Wine ends",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
      nullptr, Debugger::None, Setting::OpenboxWithClipboardManager},
+    {"VirtualDesktopAbsent", "Wine's virtual desktop on a Linux desktop, no game: a Linux program reads the text, a key answers the notice",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::WineVirtualDesktop},
+    {"VirtualDesktopPresentAndYes", "Wine's virtual desktop, game beside the launcher, a key answers Yes: the game starts",
+     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
+     nullptr, Debugger::None, Setting::WineVirtualDesktop},
     {"GnomeAbsent", "GNOME on Wayland, no game: Linux programs read the text, a key answers the notice",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
      nullptr, Debugger::None, Setting::Gnome},
@@ -86,6 +92,9 @@ const std::vector<Scenario> kScenarios = {
     {"PlasmaPresentAndYes", "KDE Plasma on Wayland, game beside the launcher, a key answers Yes: the game starts",
      Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
      nullptr, Debugger::None, Setting::Plasma},
+    {"TwoMonitorsAbsent", "GNOME with two monitors, no game: the primary monitor's width, Linux programs read the text",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::GnomeWithTwoMonitors},
 };
 // clang-format on
 
@@ -123,8 +132,11 @@ const SettingInfo kSettings[] = {
     {Setting::OpenboxWithPanel, "openbox", "openbox with a panel", true},
     {Setting::OpenboxWithClipboardManager, "clipboard-manager",
      "openbox with a panel and a clipboard manager", true},
+    {Setting::WineVirtualDesktop, "virtual-desktop", "Wine's virtual desktop on openbox with a panel",
+     true},
     {Setting::Gnome, "gnome", "GNOME on Wayland", true},
     {Setting::Plasma, "plasma", "KDE Plasma on Wayland", true},
+    {Setting::GnomeWithTwoMonitors, "two-monitors", "GNOME on Wayland with two monitors", true},
 };
 
 }  // namespace

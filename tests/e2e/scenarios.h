@@ -22,15 +22,18 @@ enum class Debugger { None, TakesOver, Declines };
 // with a window message), one scaled above 96 dpi, or a desktop as a Linux
 // player has it, where each box is answered by a key press through the X
 // server and the clipboard is read by Linux programs: openbox with a panel,
-// the same with a clipboard manager, GNOME and KDE Plasma on Wayland (Wine
-// through Xwayland).
+// the same with a clipboard manager, Wine's own virtual desktop on it,
+// GNOME and KDE Plasma on Wayland (Wine through Xwayland), and GNOME with
+// two monitors.
 enum class Setting {
   BareScreen,
   ScaledScreen,
   OpenboxWithPanel,
   OpenboxWithClipboardManager,
+  WineVirtualDesktop,
   Gnome,
-  Plasma
+  Plasma,
+  GnomeWithTwoMonitors
 };
 
 // A setting as the harness names it on the driver's command line, in words,

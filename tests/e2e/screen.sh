@@ -57,7 +57,7 @@ drive() {
   local output=$1 seconds=$(($2 * driver_seconds_per_road))
   shift 2
   timeout -k 10 "$seconds" "$WINE64" "C:\\e2e\\bin\\driver.exe" "C:\\e2e\\bin\\launcher.exe" "C:\\e2e\\bin\\game.exe" \
-    "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$size" --dpi "$dpi" \
+    "C:\\e2e\\bin\\debugger.exe" "C:\\e2e\\work-$run" --screen "$form_wine_screen" --dpi "$dpi" \
     --trace "C:\\e2e\\trace-$run.txt" "$@" 2>>"$WINEPREFIX/drive_c/e2e/trace-$run.txt" |
     iconv -f GBK -t UTF-8 -c | tr -d "\r" | tee "$output"
   return "${PIPESTATUS[0]}"

@@ -27,7 +27,44 @@ Screen ReadScreen(int dpi) {
   screen.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
   if (before != nullptr) SetThreadDpiAwarenessContext(before);
   screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, dpi);
+  screen.Monitors = GetSystemMetrics(SM_CMONITORS);
+  screen.PrimaryWidth = GetSystemMetrics(SM_CXSCREEN);
+  screen.AllMonitorsWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
   return screen;
+}
+
+namespace {
+
+std::string Area(const RECT& area) {
+  return std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top) +
+         " at " + std::to_string(area.left) + "," + std::to_string(area.top);
+}
+
+BOOL CALLBACK DescribeMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM text) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  auto* described = reinterpret_cast<std::string*>(text);
+  *described += (described->empty() ? "" : "; ") + Area(info.rcMonitor) +
+                ((info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? ", primary" : "") + ", work area " +
+                Area(info.rcWork);
+  return TRUE;
+}
+
+}  // namespace
+
+std::string DescribeMonitors() {
+  std::string described;
+  EnumDisplayMonitors(nullptr, nullptr, DescribeMonitor, reinterpret_cast<LPARAM>(&described));
+  return described.empty() ? "none" : described;
+}
+
+std::string Taskbar() {
+  const HWND taskbar = FindWindowA("Shell_TrayWnd", nullptr);
+  RECT area = {};
+  if (taskbar == nullptr || !IsWindowVisible(taskbar) || !GetWindowRect(taskbar, &area))
+    return "none";
+  return Area(area);
 }
 
 std::string CheckScaling(const Screen& screen) {
@@ -46,8 +83,7 @@ std::string CheckScaling(const Screen& screen) {
 std::string WorkAreaOfThisScreen() {
   RECT area = {};
   if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0)) return "unknown";
-  return std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top) +
-         " at " + std::to_string(area.left) + "," + std::to_string(area.top);
+  return Area(area);
 }
 
 std::string WindowArgsForThisScreen() {

@@ -1,17 +1,23 @@
 // The screen checks the driver makes before any road: that Wine has the X
 // display, the screen as a program with DPI awareness reads it and as the
-// launcher (which has none) reads it, the work area Wine gives a program,
-// and the WindowArgs the launcher's rule gives on this screen.
+// launcher (which has none) reads it, the monitors, the work area and the
+// taskbar Wine gives a program, and the WindowArgs the launcher's rule
+// gives on this screen.
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The screen as a program with DPI awareness reads it, in real pixels, and
-// the width a program without it must read at the prefix's dpi.
+// the width a program without it must read at the prefix's dpi; and, as a
+// program without it is told, the primary monitor's width and all
+// monitors' together.
 struct Screen {
   int Dpi = 96;
   int PhysicalWidth = 0, PhysicalHeight = 0;
   int ScaledWidth = 0;  // physical width × 96 / dpi, rounded
+  int Monitors = 1;     // SM_CMONITORS
+  int PrimaryWidth = 0, AllMonitorsWidth = 0;  // SM_CXSCREEN, SM_CXVIRTUALSCREEN
 };
 
 // Whether Wine has the X display: its display driver, loaded by its desktop
@@ -21,8 +27,18 @@ struct Screen {
 std::string CheckWineOnTheDisplay();
 
 // The screen in real pixels, read on this thread made per-monitor DPI aware
-// for the reading only; the driver itself is not DPI aware.
+// for the reading only (the driver itself is not DPI aware), and the
+// monitors as the driver is told of them.
 Screen ReadScreen(int dpi);
+
+// Each monitor as a program without DPI awareness is told of it, for the
+// suite's output: "<width>x<height> at <x>,<y>[, primary], work area
+// <area>", separated by "; ".
+std::string DescribeMonitors();
+
+// Where Wine's taskbar lies (the window of class Shell_TrayWnd), as
+// "<width>x<height> at <x>,<y>", or "none" where Wine shows none.
+std::string Taskbar();
 
 // Whether this screen is scaled as the dpi says for a program without DPI
 // awareness, which is what the driver is: at 96 dpi not at all. Returns an
