@@ -48,12 +48,15 @@ press_return() {
     # Inside Wine's virtual desktop a box is a window within Wine's one
     # desktop window, which the window manager frames: a key pressed there
     # goes to the box that has Wine's focus within it.
-    box=$(timeout 5 xdotool search --onlyvisible --name ' - Wine desktop$' 2>/dev/null | head -n 1)
+    # It is explorer.exe's one shown window (named "Default - Wine desktop"
+    # by Wine 8, "Wine 桌面" by Wine 10 in Chinese).
+    box=$(timeout 5 xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1)
     if [ -z "$box" ]; then
-      answer "no window of Wine's virtual desktop (\"… - Wine desktop\") is shown" </dev/null
+      answer "no window of Wine's virtual desktop (explorer.exe's) is shown" </dev/null
       return
     fi
-    target="Wine's desktop window (X window $box, \"$(timeout 5 xdotool getwindowname "$box")\")"
+    target="Wine's desktop window (X window $box, explorer.exe's, $(timeout 5 xdotool getwindowgeometry "$box" |
+      sed -n 's/^ *Geometry: //p'))"
   elif [ "$box" = none ]; then
     answer "the box has no X window of its own" </dev/null
     return
