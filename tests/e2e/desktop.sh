@@ -17,6 +17,9 @@
 #                      default panel
 #   two-monitors       GNOME as above, on two virtual monitors side by side:
 #                      1920x1080, the primary one, and 1280x1024 to its right
+#   two-monitors-smaller-primary
+#                      the same two, with the smaller one made the primary
+#                      one, as GNOME's display settings make it
 # The Wayland desktops need a system bus of their own; the Debian 13 root
 # gives each command an empty /run for it (scripts/debian13-root.sh). Start
 # a desktop after the Wine prefix is made: a prefix made under a window
@@ -54,9 +57,10 @@ desktop_start() {
     openbox) openbox_start 40 ;;
     clipboard-manager) openbox_start 40 && clipboard_manager_start ;;
     virtual-desktop) openbox_start 40 && wine_virtual_desktop_start 1600x900 ;;
-    gnome) gnome_start 1920x1080 ;;
+    gnome) gnome_start 0 1920x1080 ;;
     plasma) plasma_start ;;
-    two-monitors) gnome_start 1920x1080 1280x1024 ;;
+    two-monitors) gnome_start 0 1920x1080 1280x1024 ;;
+    two-monitors-smaller-primary) gnome_start 1 1920x1080 1280x1024 ;;
     *) desktop_fault="no desktop called $kind"; return 1 ;;
   esac || return 1
   # The free area is checked here, once and whole: only the Linux side sees it.
@@ -256,16 +260,22 @@ wayland_session_start() {
 }
 
 # GNOME Shell as a headless Wayland compositor with the given virtual
-# monitors, side by side from the left, the first the primary one. Its top
-# bar takes 32 pixels at the top of the primary monitor; the X side's free
-# area spans every monitor, Wine's work area the primary one. It keeps the
-# copied text itself, so that it outlives Wine.
-#   gnome_start <width>x<height>...
+# monitors, side by side from the left, the one numbered first (counting
+# from 0) the primary one. Its top bar takes 32 pixels at the top of the
+# primary monitor; the X side's free area is the box around every monitor
+# less the bar, Wine's work area the primary monitor less the bar. It keeps
+# the copied text itself, so that it outlives Wine.
+#   gnome_start <primary> <width>x<height>...
 gnome_start() {
-  local monitor monitors=() width=0 primary=$1
+  local monitor monitors=() width=0 tallest=0 primary
+  gnome_primary=$1
+  shift
+  gnome_monitors=("$@")
+  primary=${gnome_monitors[$gnome_primary]}
   for monitor in "$@"; do
     monitors+=(--virtual-monitor "$monitor")
     width=$((width + ${monitor%x*}))
+    [ "${monitor#*x}" -gt "$tallest" ] && tallest=${monitor#*x}
   done
   wayland_session_start || return 1
   desktop_program gnome-shell gnome-shell --headless --wayland "${monitors[@]}"
@@ -273,11 +283,49 @@ gnome_start() {
   export DISPLAY WAYLAND_DISPLAY
   XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* 2>/dev/null | head -n 1)
   export XAUTHORITY=${XAUTHORITY:-/dev/null}
-  # GNOME sets the free area once its top bar is up, which takes a while.
-  desktop_x_free_area="${width}x$((${primary#*x} - 32)) at 0,32"
+  # GNOME sets the free area once its top bar is up, which takes a while;
+  # then its display configuration can be changed.
+  desktop_x_free_area="${width}x$((tallest - 32)) at 0,32"
   desktop_wait 30 x_free_area_is_the_desktops || return 1
+  if [ "$gnome_primary" != 0 ]; then
+    gnome_make_primary || return 1
+    desktop_wait 10 gnome_primary_is_set || return 1
+  fi
   desktop_work_area="${primary%x*}x$((${primary#*x} - 32)) at 0,32" desktop_wine_screen=$primary
   desktop_after_wine=kept desktop_clipboards=X desktop_key_focus=pointer
+  # Once its display configuration has been changed, headless GNOME gives a
+  # new window the keyboard focus and names it the active one.
+  [ "$gnome_primary" = 0 ] || desktop_key_focus=active
+}
+
+# Makes monitor gnome_primary GNOME's primary one, as its display settings
+# do, through mutter's display configuration (for this session only), the
+# monitors kept where they are.
+gnome_make_primary() {
+  local call=(gdbus call --session --dest org.gnome.Mutter.DisplayConfig
+              --object-path /org/gnome/Mutter/DisplayConfig --method)
+  local serial said layout="" x=0 number=0 monitor
+  serial=$(timeout 10 "${call[@]}" org.gnome.Mutter.DisplayConfig.GetCurrentState 2>&1 |
+           sed -nE 's/^\(uint32 ([0-9]+),.*/\1/p')
+  for monitor in "${gnome_monitors[@]}"; do
+    layout="$layout${layout:+, }($x, 0, 1.0, uint32 0, $([ "$number" = "$gnome_primary" ] && echo true || echo false),"
+    layout="$layout [('Meta-$number', '$monitor@60.000', @a{sv} {})])"
+    x=$((x + ${monitor%x*})) number=$((number + 1))
+  done
+  if [ -z "$serial" ] || ! said=$(timeout 10 "${call[@]}" org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig \
+                                   "$serial" 1 "[$layout]" "@a{sv} {}" 2>&1); then
+    desktop_fault="GNOME did not make monitor Meta-$gnome_primary the primary one: ${said:-no display configuration to change}"
+    return 1
+  fi
+}
+
+# Whether the X side names monitor gnome_primary the primary one.
+gnome_primary_is_set() {
+  [ "${1:-}" = --why ] && {
+    echo "the X side does not name Meta-$gnome_primary the primary monitor ($(timeout 5 xrandr --listmonitors 2>&1 | tr -s ' \n' ' '))"
+    return
+  }
+  timeout 5 xrandr --listmonitors 2>/dev/null | grep -qE "^ *[0-9]+: \+\*Meta-$gnome_primary "
 }
 
 # Whether GNOME has named its X display for X programs (Xwayland) and its

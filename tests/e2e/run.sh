@@ -134,6 +134,7 @@ screens=(
   "1920x1080 96 gnome root"
   "1920x1080 96 plasma root"
   "1920x1080 96 two-monitors root"
+  "1280x1024 96 two-monitors-smaller-primary root"
 )
 
 # What the screen is, for its heading.
@@ -156,6 +157,7 @@ heading() {
       version=$(gnome-shell --version 2>/dev/null | sed 's/^GNOME Shell //')
       echo "GNOME Shell${version:+ $version} on Wayland, headless, two monitors: 1920x1080, the primary, and 1280x1024 to its right, at $dpi dpi"
       ;;
+    two-monitors-smaller-primary) echo "the same two monitors, the smaller one, 1280x1024, made the primary" ;;
   esac
 }
 
@@ -243,7 +245,7 @@ for screen in "${screens[@]}"; do
   verdict_file=$WINEPREFIX/verdicts-$number.txt
   # A Wayland desktop brings its own X display (Xwayland) for Wine.
   display=(bash "$root/scripts/virtual-screen.sh" "$size" "$WINEPREFIX/Xauthority-$number")
-  case "$setting" in gnome | plasma | two-monitors) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
+  case "$setting" in gnome | plasma | two-monitors*) display=(env -u DISPLAY -u XAUTHORITY) ;; esac
   # The screen's own waits are bounded far below this; it only guards them.
   timeout -k 10 900 "${display[@]}" \
     bash "$root/tests/e2e/screen.sh" "$root" "$bits" "$size" "$dpi" "$setting" "$verdict_file" \

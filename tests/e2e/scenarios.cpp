@@ -95,6 +95,9 @@ const std::vector<Scenario> kScenarios = {
     {"TwoMonitorsAbsent", "GNOME with two monitors, no game: the primary monitor's width, Linux programs read the text",
      Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
      nullptr, Debugger::None, Setting::GnomeWithTwoMonitors},
+    {"TwoMonitorsSmallerPrimaryAbsent", "GNOME with two monitors, the smaller one primary, no game: its width, Linux programs read the text",
+     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
+     nullptr, Debugger::None, Setting::GnomeWithTheSmallerMonitorPrimary},
 };
 // clang-format on
 
@@ -137,6 +140,8 @@ const SettingInfo kSettings[] = {
     {Setting::Gnome, "gnome", "GNOME on Wayland", true},
     {Setting::Plasma, "plasma", "KDE Plasma on Wayland", true},
     {Setting::GnomeWithTwoMonitors, "two-monitors", "GNOME on Wayland with two monitors", true},
+    {Setting::GnomeWithTheSmallerMonitorPrimary, "two-monitors-smaller-primary",
+     "GNOME on Wayland with two monitors, the smaller one primary", true},
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ enum class Debugger { None, TakesOver, Declines };
 // server and the clipboard is read by Linux programs: openbox with a panel,
 // the same with a clipboard manager, Wine's own virtual desktop on it,
 // GNOME and KDE Plasma on Wayland (Wine through Xwayland), and GNOME with
-// two monitors.
+// two monitors, the larger or the smaller one primary.
 enum class Setting {
   BareScreen,
   ScaledScreen,
@@ -33,7 +33,8 @@ enum class Setting {
   WineVirtualDesktop,
   Gnome,
   Plasma,
-  GnomeWithTwoMonitors
+  GnomeWithTwoMonitors,
+  GnomeWithTheSmallerMonitorPrimary
 };
 
 // A setting as the harness names it on the driver's command line, in words,
