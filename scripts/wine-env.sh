@@ -92,7 +92,7 @@ REG
 }
 
 # Has every Windows program of the prefix run inside Wine's virtual desktop
-# of the given size, as winecfg's "emulate a virtual desktop" (模拟一个虚拟桌面)
+# of the given size, as winecfg's "emulate a virtual desktop" (虚拟桌面)
 # sets it: the desktop named Default, and its size.
 #   wine_set_virtual_desktop <width>x<height>
 wine_set_virtual_desktop() {
