@@ -18,7 +18,10 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
   std::string setting = "bare";
   for (int i = 5; i < argc; i += 2) {
     const std::string option = argv[i];
-    if (i + 1 >= argc) return "the option " + option + " has no value";
+    // No value of the driver's begins with "--": one that does is the next
+    // option, and this one was given none.
+    if (i + 1 >= argc || std::string(argv[i + 1]).compare(0, 2, "--") == 0)
+      return "the option " + option + " has no value";
     const std::string value = argv[i + 1];
     if (option == "--trace") {
       options->Trace = value;
