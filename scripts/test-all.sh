@@ -2,8 +2,8 @@
 # Runs every test: installs what is missing, builds the four presets, then
 # runs the host unit tests (64-bit and 32-bit), the end-to-end scenarios on
 # the 64-bit build and on the 32-bit release exe under the host's Wine (8)
-# and under today's (10, in the Debian 13 root), on bare screens and on a
-# desktop with a window manager and a panel, and the release check. Runs
+# and under today's (10, in the Debian 13 root), on bare screens and on the
+# players' desktops (tests/e2e/desktop.sh), and the release check. Runs
 # every suite even when one fails; exits non-zero if any did.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -6,8 +6,9 @@
 # screen for a program without DPI awareness (Wine 10 and later), the scaled
 # roads at 120 and 144 dpi; last, the desktop roads on 1920x1080 desktops as
 # Linux players have them (tests/e2e/desktop.sh): openbox with a 40-pixel
-# panel, the same with a clipboard manager, and, under the Debian 13 root's
-# Wine, GNOME and KDE Plasma on Wayland. Each screen is run by screen.sh,
+# panel, the same with a clipboard manager and with Wine's virtual desktop,
+# and, under the Debian 13 root's Wine, GNOME and KDE Plasma on Wayland and
+# GNOME with two monitors. Each screen is run by screen.sh,
 # which gives each road its one verdict line; the roads are the driver's
 # table (scenarios.cpp). The driver and stand-ins are 64-bit. Leaves no
 # Wine, qemu or X process behind, whether the roads pass or not.
@@ -19,9 +20,10 @@
 # --launcher   that exe instead, with the driver and stand-ins from --tools
 #              (default: build/win64)
 # A road (GnomeAbsent) or a setting (bare, scaled, openbox,
-# clipboard-manager, gnome, plasma) runs just those roads, with the same
-# lines as the whole suite; a name that is neither, or whose screen this
-# Wine does not have, fails at once.
+# clipboard-manager, virtual-desktop, gnome, plasma, two-monitors,
+# two-monitors-smaller-primary) runs just those roads, with the same lines
+# as the whole suite; a name that is neither, or whose screen this Wine
+# does not have, fails at once.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 usage="usage: run.sh [--wine10] [--bits 32|64] [--launcher <exe>] [--tools <folder>] [<road or setting>...]"

@@ -12,7 +12,8 @@
 # started; every wait is bounded.
 #   screen.sh <checkout> <32|64> <width>x<height> <dpi> <setting> <verdict file> <road>...
 # setting: bare, scaled, or a desktop of tests/e2e/desktop.sh (openbox,
-# clipboard-manager, gnome, plasma). The verdict file is made first, which
+# clipboard-manager, virtual-desktop, gnome, plasma, two-monitors,
+# two-monitors-smaller-primary). The verdict file is made first, which
 # tells the caller that the screen came up.
 set -uo pipefail
 root=$1 bits=$2 size=$3 dpi=$4 setting=$5 verdict_file=$6
