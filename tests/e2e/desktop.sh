@@ -52,7 +52,6 @@ desktop_start() {
   local kind=$1
   desktop_folder=$2 desktop_fault="" desktop_pids="" desktop_programs=""
   mkdir -p "$desktop_folder"
-  desktop_wine_screen=""
   case "$kind" in
     openbox) openbox_start 40 ;;
     clipboard-manager) openbox_start 40 && clipboard_manager_start ;;
@@ -69,9 +68,6 @@ desktop_start() {
   # The X screen as xrandr gives its monitors, where it is there to ask.
   if command -v xrandr >/dev/null; then
     echo "desktop: monitors on the X side: $(timeout 5 xrandr --listmonitors 2>&1 | tr -s ' \n' ' ')"
-  fi
-  if [ -z "$desktop_wine_screen" ]; then
-    desktop_wine_screen=$(timeout 5 xdpyinfo 2>/dev/null | sed -nE 's/^ *dimensions: +([0-9]+x[0-9]+) pixels.*/\1/p')
   fi
 }
 
@@ -190,6 +186,7 @@ TINT2
   width=${screen%x*} height=$((${screen#*x} - panel))
   desktop_wait 10 openbox_ready || return 1
   desktop_x_free_area="${width}x$height at 0,0" desktop_work_area="${width}x$height at 0,0"
+  desktop_wine_screen=$screen
   # An X selection lives as long as the program that owns it: Wine's desktop
   # process, which ends with Wine.
   desktop_after_wine=gone desktop_clipboards=X desktop_key_focus=active
@@ -354,7 +351,7 @@ plasma_start() {
       echo \$\$ >$folder/plasmashell.pid; exec plasmashell >$folder/plasmashell.log 2>&1'"
   desktop_wait 60 plasma_panel_shown || return 1
   echo "desktop: Plasma's panels (location, height): $panels"
-  desktop_x_free_area=none desktop_work_area="1920x1080 at 0,0"
+  desktop_x_free_area=none desktop_work_area="1920x1080 at 0,0" desktop_wine_screen=1920x1080
   desktop_after_wine=gone desktop_clipboards="X Wayland" desktop_key_focus=active
 }
 
