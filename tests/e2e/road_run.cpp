@@ -129,12 +129,10 @@ std::string GivenArgs(const std::string& gave) {
   return gave.substr(at, gave.find_first_of("\r\n", at) - at);
 }
 
-// On a scaled screen, checks the width the launcher gave: the physical
+// On a scaled screen, whether the width the launcher gave is the physical
 // width × 96 / dpi, rounded, which is what the game reads, and not the
 // physical width. Returns an empty text or the width it gave.
-std::string CheckScaledWidth(const Screen& screen, const std::string& gave) {
-  if (gave.empty()) return "the launcher gave no width";
-  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
+std::string ScaledWidthFault(const Screen& screen, long width) {
   const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
                              std::to_string(screen.PhysicalWidth) + " x 96 / " +
                              std::to_string(screen.Dpi) + ", rounded)";
@@ -149,12 +147,10 @@ std::string CheckScaledWidth(const Screen& screen, const std::string& gave) {
   return "";
 }
 
-// Where there are several monitors, checks the width the launcher gave: the
-// primary monitor's, the game's screen, and not all monitors' together.
-// Returns an empty text or the width it gave.
-std::string CheckPrimaryMonitorWidth(const Screen& screen, const std::string& gave) {
-  if (gave.empty()) return "the launcher gave no width";
-  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
+// On several monitors, whether the width the launcher gave is the primary
+// monitor's, the game's screen, and not all monitors' together. Returns an
+// empty text or the width it gave.
+std::string PrimaryMonitorWidthFault(const Screen& screen, long width) {
   const std::string primary = "the primary monitor's " + std::to_string(screen.PrimaryWidth);
   if (width == screen.AllMonitorsWidth) {
     return "the launcher's width is " + std::to_string(width) + ", all " +
@@ -167,6 +163,25 @@ std::string CheckPrimaryMonitorWidth(const Screen& screen, const std::string& ga
   std::printf("    width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
               screen.Monitors, screen.AllMonitorsWidth);
   return "";
+}
+
+// Whether the road is there to show the width (a scaled screen, several
+// monitors): then the width the launcher gave is checked on its own, and
+// named before any other fault, since a launcher that reads the wrong width
+// breaks every text that holds it.
+bool ShowsTheWidth(const Scenario& road, const Screen& screen) {
+  return road.On == Setting::ScaledScreen || screen.Monitors > 1;
+}
+
+// The width the launcher gave, held to what such a road's screen gives.
+// Returns an empty text or the width it gave.
+std::string CheckGivenWidth(const Scenario& road, const Screen& screen, const std::string& gave) {
+  if (gave.empty()) return "the launcher gave no width";
+  const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
+  std::string fault;
+  if (road.On == Setting::ScaledScreen) fault = ScaledWidthFault(screen, width);
+  if (fault.empty() && screen.Monitors > 1) fault = PrimaryMonitorWidthFault(screen, width);
+  return fault;
 }
 
 // What a player meets: the work area, and the size the launcher gave for
@@ -235,22 +250,15 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
   if (found.empty()) found = CheckDebuggerRecord(road, place, launched.ProcessId);
   // A road that failed before the game's record is not kept waiting for it,
-  // but a scaled one, which names the width the game was given first.
-  const bool readRecord = road.GameRuns && (found.empty() || road.On == Setting::ScaledScreen ||
-                                            suite.Display.Monitors > 1);
+  // but one that shows the width, which names the width the game was given
+  // first.
+  const bool showsTheWidth = ShowsTheWidth(road, suite.Display);
+  const bool readRecord = road.GameRuns && (found.empty() || showsTheWidth);
   const std::string record = readRecord ? ReadGameRecord(place) : "";
   if (found.empty()) found = CheckGameRecord(road, place, suite.Args, record);
   const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
-  // A scaled road names the width first: a launcher that reads real pixels
-  // breaks every text that holds it.
-  if (road.On == Setting::ScaledScreen) {
-    const std::string width = CheckScaledWidth(suite.Display, gave);
-    if (!width.empty()) found = found.empty() ? width : width + "; " + found;
-  }
-  // So does a road on several monitors: a launcher that takes them all
-  // breaks every text that holds the width.
-  if (suite.Display.Monitors > 1) {
-    const std::string width = CheckPrimaryMonitorWidth(suite.Display, gave);
+  if (showsTheWidth) {
+    const std::string width = CheckGivenWidth(road, suite.Display, gave);
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
   DescribeGivenSize(suite, gave);
