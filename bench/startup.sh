@@ -25,17 +25,8 @@ cp build/win64/launcher.exe "$place/launcher-64.exe"
 cp build/win64/reference_messagebox.exe "$place/one-box-64.exe"
 cp build/win64/first_box_bench.exe "$place/"
 
-status=0
-timeout -k 10 3000 bash scripts/virtual-screen.sh 1024x768 "$WINEPREFIX/Xauthority" bash -c '
-  . "$1/scripts/wine-env.sh"
-  wine_prefix_setup && wine_set_screen 96 N || { echo "the prefix could not be set up: $wine_fault"; exit 1; }
-  "$WINE64" "C:\\bench\\first_box_bench.exe" "$2" \
+bash scripts/on-bare-screen.sh 3000 "the benchmark" bash -c '
+  "$WINE64" "C:\\bench\\first_box_bench.exe" "$1" \
     "C:\\bench\\launcher-32.exe" "C:\\bench\\one-box-32.exe" \
     "C:\\bench\\launcher-64.exe" "C:\\bench\\one-box-64.exe" 2>/dev/null
-  wine_end || echo "$wine_fault"
-' bash "$root" "$runs" || status=$?
-case "$status" in
-  0) ;;
-  124 | 137) echo "time ran out: the benchmark did not end in 3000 s"; exit 1 ;;
-  *) exit "$status" ;;
-esac
+' bash "$runs"

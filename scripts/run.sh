@@ -47,25 +47,16 @@ shots="$root/build/run/shots"
 rm -rf "$shots"
 mkdir -p "$shots"
 echo "no display: running on a virtual 1024x768 screen"
-status=0
-timeout -k 10 300 bash scripts/virtual-screen.sh 1024x768 "$root/build/run/Xauthority" bash -c '
-  . "$1/scripts/wine-env.sh"
-  wine_prefix_setup && wine_set_screen 96 N || { echo "the prefix could not be set up: $wine_fault"; exit 1; }
+bash scripts/on-bare-screen.sh 300 "the run on the virtual screen" bash -c '
   "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
     "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
-    "C:\\launcher-run\\work" --shots "$(winepath_w "$2")" \
+    "C:\\launcher-run\\work" --shots "$(winepath_w "$1")" \
     --trace "C:\\launcher-run\\trace.txt" \
     --scenario Absent --scenario PresentAndNo --scenario PresentAndYes \
     --scenario ClipboardHeldElsewhere --scenario GameNotAProgram \
     2>"$WINEPREFIX/drive_c/launcher-run/trace.txt" |
     iconv -f GBK -t UTF-8 -c
-  wine_end || echo "$wine_fault"
-' bash "$root" "$shots" || status=$?
-case "$status" in
-  0) ;;
-  124 | 137) echo "time ran out: the run on the virtual screen did not end in 300 s"; exit 1 ;;
-  *) exit "$status" ;;
-esac
+' bash "$shots"
 for picture in "$shots"/*.bmp; do
   [ -e "$picture" ] || continue
   # Without time stamps or other metadata: the same box gives the same bytes.
