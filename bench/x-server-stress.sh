@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Stress of the virtual X screens (not a test): how often an X client cannot
-# open the display of a screen started as the end-to-end suites start it
-# (scripts/virtual-screen.sh). Two series, each printing its failures out of
-# its tries and the reasons given:
+# open the display of a screen started without resets, as the run command
+# (scripts/virtual-screen.sh) and the end-to-end suite (tests/e2e/x_screen.py)
+# start theirs. Two series, each printing its failures out of its tries and
+# the reasons given:
 #   clients  on one screen, eight xdpyinfo started at once, round after round;
 #            once on an idle machine and once with both cores kept busy, as
 #            Wine under qemu keeps them while the suites run
-#   desktop  on a new 1920x1080 screen each time, the desktop of the desktop
-#            roads (tests/e2e/desktop.sh: openbox, a 40-pixel tint2 panel,
-#            and the wait for the free area), started and stopped
+#   desktop  on a new 1920x1080 screen each time, the openbox setting's
+#            desktop (bench/desktop_start.py: openbox, a 40-pixel tint2
+#            panel, and the wait for the free area), started and stopped
 # Run by hand, as root.
 #   bench/x-server-stress.sh [--wine10] [--server-resets] [<rounds> <desktop starts>]
 # Defaults: 100 rounds (800 clients) and 200 desktop starts. --wine10 runs
@@ -91,21 +92,13 @@ failed=0
 for ((try = 1; try <= starts; try++)); do
   folder=$scratch/desktop-$try
   mkdir -p "$folder"
-  timeout -k 10 60 bash "$root/scripts/virtual-screen.sh" "${resets[@]}" 1920x1080 "$folder/auth" bash -c '
-    . "$1/tests/e2e/desktop.sh"
-    if ! desktop_start openbox "$2"; then
-      echo "${desktop_fault:-the desktop could not be started}" | sed -E "s/:[0-9]+/:<n>/g" >"$2/fault"
-      desktop_stop
-      exit 1
-    fi
-    desktop_stop
-  ' bash "$root" "$folder" >"$folder/output" 2>&1
+  timeout -k 10 60 /usr/bin/python3 "$root/bench/desktop_start.py" "$folder" "${resets[@]}" \
+    >"$folder/output" 2>&1
   status=$?
   if [ "$status" -ne 0 ]; then
     failed=$((failed + 1))
-    if [ -s "$folder/fault" ]; then cat "$folder/fault"
-    elif [ "$status" = 124 ] || [ "$status" = 137 ]; then echo "the desktop's screen did not end in 60 s"
-    else tail -n 1 "$folder/output"; fi >>"$scratch/desktop.txt"
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then echo "the desktop's screen did not end in 60 s"
+    else tail -n 1 "$folder/output" | sed -E "s/:[0-9]+/:<n>/g"; fi >>"$scratch/desktop.txt"
   fi
   rm -rf "$folder"
 done

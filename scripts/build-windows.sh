@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build wine wine32
 for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" >/dev/null
+  timeout 1800 cmake --build --preset "$preset" >/dev/null
 done

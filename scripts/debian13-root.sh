@@ -17,7 +17,8 @@ checkout=$(cd "$(dirname "$0")/.." && pwd)
 root=/var/lib/launcher-debian13
 mirror=http://deb.debian.org/debian
 # What the suites need inside: Wine 10 in both word sizes, a virtual X screen,
-# a Chinese locale and font, the tools run.sh calls, the players' desktops
+# a Chinese locale and font, the suite's runner (pytest, with its time
+# limits), the tools the suite calls, the players' desktops
 # (openbox with a panel and a clipboard manager; GNOME Shell and KDE Plasma
 # on Wayland, with Xwayland and the message buses they need), the Linux
 # tools that read the clipboard on either side, press keys and list the
@@ -26,14 +27,16 @@ mirror=http://deb.debian.org/debian
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           procps psmisc binutils openbox tint2 xclip xdotool x11-utils xfce4-clipman
           gnome-shell kwin-wayland plasma-workspace plasma-desktop xwayland dbus
-          libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user)
+          libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user python3-pytest
+          python3-pytest-timeout)
 # What the suites run inside, from those packages: a root without one of
 # them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
           /usr/bin/qemu-i386 /usr/bin/openbox /usr/bin/tint2 /usr/bin/xclip /usr/bin/xdotool
           /usr/bin/xprop /usr/bin/xfce4-clipman /usr/bin/gnome-shell /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
-          /usr/bin/wl-paste /usr/bin/xrandr)
+          /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
+          /usr/lib/python3/dist-packages/pytest_timeout.py)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,
@@ -180,7 +183,7 @@ case "${1:-}" in
   # A 64-bit program: no binfmt entry is needed for it.
   wine-version)
     is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
-    enter /usr/lib/wine/wine64 --version
+    enter timeout 60 /usr/lib/wine/wine64 --version
     ;;
   *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version" >&2; exit 2 ;;
 esac

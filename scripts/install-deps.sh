@@ -2,9 +2,10 @@
 # Installs, from Debian's packages, what the builds and tests need and this
 # machine lacks; does nothing when all of it is there. Run as root.
 #   install-deps.sh build   the host compilers, GoogleTest, CMake, Ninja, mingw-w64
-#   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, and
-#                           a player's desktop: a window manager, a panel, a clipboard
-#                           manager, and the X tools that read the clipboard and press keys
+#   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, a
+#                           player's desktop (a window manager, a panel, a clipboard
+#                           manager, and the X tools that read the clipboard and press
+#                           keys), and the end-to-end suite's runner, pytest
 #   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
 #                           32-bit programs itself, qemu-i386 registered to run them
 #   install-deps.sh wine10  a Debian 13 root with today's Wine (10) in both word sizes,
@@ -23,7 +24,8 @@ for group in "$@"; do
                       g++-mingw-w64-i686 mingw-w64-i686-dev
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick
-                     openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon)
+                     openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon
+                     python3-pytest python3-pytest-timeout)
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
             wine_group=1 wine32_group=1 ;;
@@ -46,8 +48,10 @@ install_packages() {
   echo "installing: $*"
   export DEBIAN_FRONTEND=noninteractive
   if [ "$wine_group" = 1 ]; then dpkg --add-architecture i386; fi
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "$@"
+  # Bounded: a mirror that stops answering fails the install, naming it.
+  timeout 900 apt-get update -q || { echo "install-deps.sh: apt-get update failed or its 900 s ran out" >&2; exit 1; }
+  timeout 1800 apt-get install -y -q --no-install-recommends "$@" ||
+    { echo "install-deps.sh: apt-get install $* failed or its 1800 s ran out" >&2; exit 1; }
 }
 
 missing=()

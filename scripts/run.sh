@@ -4,7 +4,8 @@
 # its boxes yourself; without one it runs on a virtual screen, answers them
 # itself, saves a PNG of each box under build/run/shots/ and prints what
 # happened on each road, the failure reports included (and checks the
-# launcher's calls to the system, as the end-to-end suite does). The
+# launcher's calls to the system, as the end-to-end suite does, whose
+# driver it runs). The
 # pictures under docs/ are these shots.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -55,8 +56,8 @@ bash scripts/on-bare-screen.sh 300 "the run on the virtual screen" bash -c '
     --scenario Absent --scenario PresentAndNo --scenario PresentAndYes \
     --scenario ClipboardHeldElsewhere --scenario GameNotAProgram \
     2>"$WINEPREFIX/drive_c/launcher-run/trace.txt" |
-    iconv -f GBK -t UTF-8 -c
-' bash "$shots"
+    /usr/bin/python3 "$2/tests/e2e/driver_run.py"
+' bash "$shots" "$root"
 for picture in "$shots"/*.bmp; do
   [ -e "$picture" ] || continue
   # Without time stamps or other metadata: the same box gives the same bytes.

@@ -51,10 +51,10 @@ wine_prefix_setup() {
   wine_fault=""
   # Bounded: a prefix whose set-up spins (32-bit Wine under a slow emulator)
   # fails the suite instead of holding it.
-  local status=0
-  timeout 600 "$WINE64" wineboot -i >/dev/null 2>&1 || status=$?
+  local status=0 seconds=600
+  timeout "$seconds" "$WINE64" wineboot -i >/dev/null 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    wine_fault="wineboot -i ended with $status$([ "$status" = 124 ] && echo " (its 600 s were up)")"
+    wine_fault="wineboot -i ended with $status$([ "$status" = 124 ] && echo " (its $seconds s were up)")"
     wine_fault="$wine_fault in $WINEPREFIX on display ${DISPLAY:-none}"
     return 1
   fi
@@ -122,7 +122,7 @@ wine_registry() {
 # Ends every Windows program and Wine's server now, and waits, bounded, for
 # them to be gone. On failure returns 1 with wine_fault set.
 wine_end() {
-  "$WINESERVER" -k 2>/dev/null
+  timeout 10 "$WINESERVER" -k 2>/dev/null
   wine_wait_end 20
 }
 
@@ -135,7 +135,7 @@ wine_wait_end() {
   local seconds=$1
   timeout "$seconds" "$WINESERVER" -w && return 0
   wine_fault="Wine did not end on display ${DISPLAY:-(none)} in $seconds s: still running: $(wine_programs)"
-  "$WINESERVER" -k 2>/dev/null
+  timeout 10 "$WINESERVER" -k 2>/dev/null
   timeout 10 "$WINESERVER" -w
   return 1
 }

@@ -3,16 +3,18 @@
 #include <cstdio>
 
 #include "player.h"
+#include "facts.h"
 
 namespace {
 
 class OnBareScreen : public Player {
  public:
   std::string CannotGive(const Expect&) const override { return ""; }
+  std::string Who() const override { return "the driver"; }
   std::string BeforeTheRun() override { return ""; }
   std::string WhileTheNoticeIsUp(const std::string&) override { return ""; }
   std::string Answer(HWND box, const Expect& expect) override {
-    std::printf("    %s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
+    Saw("%s box shown; pressing %d\n", BoxName(expect.Kind), expect.Button);
     PostMessageA(box, WM_COMMAND, expect.Button, 0);
     return "";
   }

@@ -1,5 +1,6 @@
 // Each box the launcher shows, found, checked and seen to close.
 #include "boxes.h"
+#include "facts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,17 +36,17 @@ std::string CheckReport(const std::string& caption, const std::string& text, con
   if (!shaped) return "report text \"" + Escaped(text) + "\"";
   const std::string message = text.substr(head.size() + digits + 3);
   const std::string want =
-      expect.ReportMessage != nullptr ? expect.ReportMessage : texts.LaunchFailure;
+      !expect.ReportMessage.empty() ? expect.ReportMessage : texts.LaunchFailure;
   if (message != want) {
     return "report message \"" + Escaped(message) + "\", not \"" + Escaped(want) + "\"";
   }
-  std::printf("    report: %s\n", Escaped(text).c_str());
+  Saw("report: %s\n", Escaped(text).c_str());
   // The address is where the launcher's own code gave up, not somewhere in
   // the system's libraries.
   const std::uint64_t address =
       std::strtoull(text.substr(head.size(), digits).c_str(), nullptr, 16);
   if (!image.Contains(address)) return "report address outside the launcher's image";
-  seen->Reports.push_back({message, address});
+  seen->Reports.push_back({message, address, address - image.Base});
   return "";
 }
 
@@ -106,21 +107,6 @@ std::string WaitForEnd(const PROCESS_INFORMATION& process, DWORD timeoutMs) {
   }
   if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
     return "launcher did not end in " + std::to_string(timeoutMs / 1000) + " s";
-  }
-  return "";
-}
-
-std::string SameReportAddress(const std::vector<Report>& seen) {
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    for (std::size_t j = i + 1; j < seen.size(); ++j) {
-      if (seen[i].Message != seen[j].Message && seen[i].Address == seen[j].Address) {
-        char address[32];
-        std::snprintf(address, sizeof address, "%llX",
-                      static_cast<unsigned long long>(seen[i].Address));
-        return "\"" + Escaped(seen[i].Message) + "\" and \"" + Escaped(seen[j].Message) +
-               "\" both at " + address;
-      }
-    }
   }
   return "";
 }

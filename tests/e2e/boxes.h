@@ -29,6 +29,7 @@ struct BoxTexts {
 struct Report {
   std::string Message;
   std::uint64_t Address = 0;
+  std::uint64_t Offset = 0;  // from the start of the launcher's image
 };
 
 // What the boxes showed on one run: the notice's text, and the reports.
@@ -53,7 +54,3 @@ std::string WaitForBoxToClose(HWND box, BoxKind kind);
 // Waits for the launcher to end after its last box, which it must do without
 // showing another. Returns an empty text or the fault.
 std::string WaitForEnd(const PROCESS_INFORMATION& process, DWORD timeoutMs);
-
-// Names two different failures whose reports gave one and the same address;
-// empty when they differ.
-std::string SameReportAddress(const std::vector<Report>& seen);

@@ -6,8 +6,8 @@
 const char kUsage[] =
     "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> --trace <file> "
     "--scenario <name>... [--shots <dir>] [--screen <width>x<height>] [--dpi <dpi>] "
-    "[--setting <setting>] [--player <dir>] [--work-area <area>]\n"
-    "       driver --roads | --show-clipboard\n";
+    "[--player <dir>] [--work-area <area>]\n"
+    "       driver --show-clipboard\n";
 
 std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
   if (argc < 5) return "too few arguments";
@@ -15,7 +15,6 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
   options->Game = argv[2];
   options->Debugger = argv[3];
   options->Work = argv[4];
-  std::string setting = "bare";
   for (int i = 5; i < argc; i += 2) {
     const std::string option = argv[i];
     // No value of the driver's begins with "--": one that does is the next
@@ -31,8 +30,6 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       options->Screen = value;
     } else if (option == "--dpi") {
       options->Dpi = std::atoi(value.c_str());
-    } else if (option == "--setting") {
-      setting = value;
     } else if (option == "--player") {
       options->PlayerFolder = value;
     } else if (option == "--work-area") {
@@ -43,22 +40,8 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       return "no option is called " + option;
     }
   }
-  const SettingInfo* info = SettingNamed(setting);
-  if (info == nullptr) return "--setting " + setting + ": no setting is called so";
-  options->On = info->Which;
   if (options->Trace.empty()) return "no --trace: the launcher's calls must be checked on every road";
   if (options->Roads.empty()) return "no --scenario: a run of no road would pass by doing nothing";
   if (options->Dpi < 96) return "--dpi " + std::to_string(options->Dpi) + ": the dpi is 96 or more";
-  if ((options->On == Setting::ScaledScreen) != (options->Dpi > 96)) {
-    return "--setting " + setting + " at " + std::to_string(options->Dpi) +
-           " dpi: a scaled screen is above 96 dpi, every other setting at 96";
-  }
-  if (info->PlayerAtDesktop && (options->PlayerFolder.empty() || options->WorkArea.empty())) {
-    return "--setting " + setting + " needs --player and --work-area: a player at the desktop "
-           "answers its boxes";
-  }
-  if (!info->PlayerAtDesktop && !options->PlayerFolder.empty()) {
-    return "--player on --setting " + setting + ", where the driver answers the boxes itself";
-  }
   return "";
 }

@@ -1,5 +1,5 @@
 // The desktop's player, seen from the driver: each request is a file the
-// driver writes in the folder it shares with desktop_player.sh, which
+// driver writes in the folder it shares with linux_player.py, which
 // carries it out with Linux programs and writes its answer beside it.
 //   request-<n>.txt  the request on its first line, then what it needs (the
 //                    text the clipboard must hold), n counting from 1
@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "clipboard.h"
+#include "facts.h"
 #include "escaped.h"
 #include "files.h"
 #include "player.h"
@@ -34,6 +35,8 @@ class AtTheDesktop : public Player {
   }
 
   // Return presses the box's default button and nothing else.
+  std::string Who() const override { return "the player at the desktop"; }
+
   std::string CannotGive(const Expect& expect) const override {
     if (expect.Button == DefaultButton(expect.Kind)) return "";
     return std::string("Return presses the ") + BoxName(expect.Kind) + " box's default button, " +
@@ -54,7 +57,7 @@ class AtTheDesktop : public Player {
   }
 
   std::string Answer(HWND box, const Expect& expect) override {
-    std::printf("    %s box shown; pressing Return on the keyboard, its default button %d\n",
+    Saw("%s box shown; pressing Return on the keyboard, its default button %d\n",
                 BoxName(expect.Kind), expect.Button);
     // Wine's X11 driver keeps a top-level window's own X window in this
     // property; a box inside Wine's virtual desktop has none.
@@ -91,7 +94,7 @@ class AtTheDesktop : public Player {
     const std::string status = bytes.substr(0, lineEnd);
     for (std::size_t at = lineEnd; at != std::string::npos && at + 1 < bytes.size();) {
       const std::size_t next = bytes.find('\n', at + 1);
-      std::printf("    %s\n", Escaped(bytes.substr(at + 1, next - at - 1)).c_str());
+      Saw("%s\n", Escaped(bytes.substr(at + 1, next - at - 1)).c_str());
       at = next;
     }
     return status == "ok" ? "" : status;

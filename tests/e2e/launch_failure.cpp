@@ -1,5 +1,6 @@
 // The system's own reason for a game that is not a program.
 #include "launch_failure.h"
+#include "facts.h"
 
 #include <windows.h>
 // After windows.h, whose types it uses.
@@ -13,7 +14,7 @@ std::string LaunchFailureLine(const std::string& game, const std::string& args,
                               const std::string& place) {
   const auto started = reinterpret_cast<INT_PTR>(
       ShellExecuteA(nullptr, "open", game.c_str(), args.c_str(), place.c_str(), SW_SHOW));
-  std::printf("    ShellExecuteA returns %lld for this file\n", static_cast<long long>(started));
+  Saw("ShellExecuteA returns %lld for this file\n", static_cast<long long>(started));
   if (started != ERROR_BAD_FORMAT) return "";
   char reason[512] = {};
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -27,6 +28,6 @@ std::string LaunchFailureLine(const std::string& game, const std::string& args,
   if (!text.empty()) line += ": " + text;
   const bool stop =
       line.back() == '.' || (line.size() >= 2 && line.substr(line.size() - 2) == "\xA1\xA3");
-  std::printf("    the system's text for a bad format: \"%s\"\n", Escaped(text).c_str());
+  Saw("the system's text for a bad format: \"%s\"\n", Escaped(text).c_str());
   return line + (stop ? "" : ".") + "\r\n";
 }

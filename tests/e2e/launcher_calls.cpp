@@ -1,6 +1,7 @@
 // The relay trace's glue: what Wine relays, the environment that turns it
 // on, and the launcher's calls read back and judged.
 #include "launcher_calls.h"
+#include "facts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,12 +36,12 @@ std::string CheckCalls(const std::string& traceFile, std::uint64_t offset, DWORD
   const std::vector<TracedCall> calls = ReadOwnCalls(trace, processId, image.Base, image.Size);
   const std::vector<std::string> broken = BrokenCallRules(calls, road);
   if (broken.empty()) {
-    std::printf("    calls: %u of the launcher's own, every rule kept\n",
+    Saw("calls: %u of the launcher's own, every rule kept\n",
                 static_cast<unsigned>(calls.size()));
     return "";
   }
-  std::printf("    the launcher's own calls:\n");
-  for (const TracedCall& call : calls) std::printf("      %s\n", Escaped(call.Line).c_str());
+  Saw("the launcher's own calls:\n");
+  for (const TracedCall& call : calls) Saw("  %s\n", Escaped(call.Line).c_str());
   std::string fault;
   for (const std::string& rule : broken) fault += (fault.empty() ? "" : "; ") + Escaped(rule);
   return "calls: " + fault;

@@ -1,8 +1,8 @@
 // Who answers the launcher's boxes and looks at the clipboard where a player
 // would paste, around one road. On a bare screen that is the driver itself:
 // a window message answers each box, and nothing outside Wine is looked at.
-// On a Linux desktop it is the player at that desktop (desktop_player.sh,
-// beside Wine): Return pressed through the X server answers each box, and
+// On a Linux desktop it is the player at that desktop (the suite's Linux
+// side, beside Wine): Return pressed through the X server answers each box, and
 // Linux programs read the clipboard (X, then Wayland where the desktop has
 // it) before the run, while the notice is up and after the launcher ended;
 // the harness reads it once more after Wine has ended. The road runner
@@ -22,6 +22,8 @@ class Player {
   // Why this player cannot give the answer a box of a road expects; empty
   // when it can. Checked for every road before any runs.
   virtual std::string CannotGive(const Expect& expect) const = 0;
+  // Who answers, for a refusal.
+  virtual std::string Who() const = 0;
   // Before the launcher starts, with the driver's sentinel on the clipboard.
   virtual std::string BeforeTheRun() = 0;
   // While the notice is up, with the launcher's text on the clipboard.

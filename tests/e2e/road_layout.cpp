@@ -1,5 +1,6 @@
 // The road's folder and the records the stand-ins leave in it.
 #include "road_layout.h"
+#include "facts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,10 +33,10 @@ std::string LayOut(const Scenario& road, int number, const std::string& work,
   place->Dir = work + "\\" + std::to_string(number) + "-" + road.Name;
   CreateDirectoryA(work.c_str(), nullptr);
   CreateDirectoryA(place->Dir.c_str(), nullptr);
-  place->Place = road.Folder != nullptr ? place->Dir + "\\" + road.Folder : place->Dir;
-  if (road.Folder != nullptr) {
+  place->Place = !road.Folder.empty() ? place->Dir + "\\" + road.Folder : place->Dir;
+  if (!road.Folder.empty()) {
     if (!CreateDirectoryA(place->Place.c_str(), nullptr)) return "cannot make the folder";
-    std::printf("    folder of %u bytes, %d characters\n",
+    Saw("folder of %u bytes, %d characters\n",
                 static_cast<unsigned>(place->Place.size()),
                 MultiByteToWideChar(CP_ACP, 0, place->Place.c_str(), -1, nullptr, 0) - 1);
   }
@@ -73,7 +74,7 @@ std::string CheckGameRecord(const Scenario& road, const RoadPlace& place, const 
                             const std::string& record) {
   std::string ran;
   if (!road.GameRuns) return ReadFileBytes(place.GameRecord, &ran) ? "the game ran" : "";
-  std::printf("    game recorded \"%s\"\n", Escaped(record).c_str());
+  Saw("game recorded \"%s\"\n", Escaped(record).c_str());
   // The shell hands the game its quoted path, one blank, then WindowArgs,
   // whose own leading blank makes two; and the show command asked for.
   const std::string want = "\"" + place.Game + "\" " + args + "\n" + place.Place + "\nshow " +
@@ -89,14 +90,14 @@ std::string CheckDebuggerRecord(const Scenario& road, const RoadPlace& place, DW
     const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
       return !saw.empty() && saw.back() == '\n';
     });
-    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    Saw("debugger saw \"%s\"\n", Escaped(saw).c_str());
     if (saw != want) return "the debugger was not offered the failure first";
   }
   if (road.JustInTime == Debugger::TakesOver) {
     const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
       return saw.find("exit ") != std::string::npos;  // written when the process ended
     });
-    std::printf("    debugger saw \"%s\"\n", Escaped(saw).c_str());
+    Saw("debugger saw \"%s\"\n", Escaped(saw).c_str());
     char want[64];
     std::snprintf(want, sizeof want, "unhandled %08lX\nexit %08lX\n", kLauncherFailureCode,
                   kLauncherFailureCode);

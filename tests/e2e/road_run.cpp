@@ -1,5 +1,6 @@
 // One road from start to end, with its checks in order.
 #include "road_run.h"
+#include "facts.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,7 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
     if (&expect == &road.Boxes.front()) {
       const char* from = "";
       launched->Range = LoadedRange(process.hProcess, suite.Image, &from);
-      std::printf("    launcher image %08llX-%08llX (%s)\n",
+      Saw("launcher image %08llX-%08llX (%s)\n",
                   static_cast<unsigned long long>(launched->Range.Base),
                   static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size),
                   from);
@@ -50,7 +51,7 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
     if (!suite.Shots.empty()) {
       const std::string picture = suite.Shots + "\\" + road.Name + "-" + std::to_string(++shot) +
                                   "-" + BoxName(expect.Kind) + ".bmp";
-      if (!SaveWindowPicture(box, picture)) std::printf("    could not save %s\n", picture.c_str());
+      if (!SaveWindowPicture(box, picture)) Saw("could not save %s\n", picture.c_str());
     }
     if (expect.Kind == BoxKind::Notice && road.ClipboardGetsArgs) {
       if (const std::string fault = suite.AnswersBoxes->WhileTheNoticeIsUp(suite.Args);
@@ -72,8 +73,13 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
 // text or the fault.
 std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadPlace& place,
                            const BoxTexts& texts, Launched* launched) {
-  if (!SetSentinel()) return "cannot set the clipboard before the run";
-  if (const std::string fault = suite.AnswersBoxes->BeforeTheRun(); !fault.empty()) return fault;
+  if (!SetSentinel())
+    return Checked("the clipboard before the run", "cannot set the clipboard before the run");
+  if (const std::string fault =
+          Checked("the clipboard before the run", suite.AnswersBoxes->BeforeTheRun());
+      !fault.empty()) {
+    return fault;
+  }
   const HWND holder = road.HoldClipboard ? OpenClipboardWithOwnWindow() : nullptr;
   if (road.HoldClipboard && holder == nullptr) return "cannot hold the clipboard";
 
@@ -86,15 +92,15 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   std::string environment = TracingEnvironment();
   if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                       &environment[0], current.c_str(), &startup, &process)) {
-    return "cannot start launcher";
+    return Checked("the launcher's start", "cannot start launcher");
   }
   launched->ProcessId = process.dwProcessId;
   // Until a box shows, the process may still be loading its libraries; a
   // road without boxes keeps the range the file asks for.
   launched->Range = suite.Image.Preferred;
 
-  std::string fault = AnswerBoxes(road, suite, texts, process, launched);
-  if (fault.empty()) fault = WaitForEnd(process, kExitTimeoutMs);
+  std::string fault = Checked("boxes", AnswerBoxes(road, suite, texts, process, launched));
+  if (fault.empty()) fault = Checked("the launcher's end", WaitForEnd(process, kExitTimeoutMs));
   if (!fault.empty()) TerminateProcess(process.hProcess, 99);
   WaitForSingleObject(process.hProcess, 5000);
   DWORD exitCode = 0;
@@ -104,21 +110,26 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   if (holder != nullptr) CloseClipboardAndWindow(holder);
   if (!fault.empty()) return fault;
 
-  std::printf("    exit code %lu (%08lX)\n", exitCode, exitCode);
-  if (exitCode != road.ExitCode) return "exit code " + std::to_string(exitCode);
+  Saw("exit code %lu (%08lX)\n", exitCode, exitCode);
+  if (!Checked("exit code", exitCode != road.ExitCode ? "exit code " + std::to_string(exitCode) : "")
+           .empty()) {
+    return "exit code " + std::to_string(exitCode);
+  }
   // The text stays where a player pastes once the launcher is gone, as long
   // as Wine runs; a road that leaves the clipboard alone leaves the
   // sentinel there.
   const std::string left = road.ClipboardGetsArgs ? suite.Args : SentinelOnTheLinuxSide();
-  if (const std::string fault = suite.AnswersBoxes->AfterTheLauncherEnded(left); !fault.empty())
+  if (const std::string fault =
+          Checked("the clipboard where a player pastes", suite.AnswersBoxes->AfterTheLauncherEnded(left));
+      !fault.empty()) {
     return fault;
+  }
 
   const Clipboard clipboard = ReadClipboard();
-  std::printf("    clipboard: %s\n", Describe(clipboard).c_str());
+  Saw("clipboard: %s\n", Describe(clipboard).c_str());
   const std::string clipboardFault = road.ClipboardGetsArgs ? CheckHandedOff(clipboard, suite.Args)
                                                             : CheckUntouched(clipboard);
-  if (!clipboardFault.empty()) return "clipboard: " + clipboardFault;
-  return "";
+  return Checked("the clipboard's formats", clipboardFault.empty() ? "" : "clipboard: " + clipboardFault);
 }
 
 // The text the launcher gave, from " -xres" to the line's end: in its
@@ -143,7 +154,7 @@ std::string ScaledWidthFault(const Screen& screen, long width) {
   if (width != screen.ScaledWidth) {
     return "the launcher's width is " + std::to_string(width) + ", not " + scaled;
   }
-  std::printf("    width %ld: %s\n", width, scaled.c_str());
+  Saw("width %ld: %s\n", width, scaled.c_str());
   return "";
 }
 
@@ -160,26 +171,24 @@ std::string PrimaryMonitorWidthFault(const Screen& screen, long width) {
   if (width != screen.PrimaryWidth) {
     return "the launcher's width is " + std::to_string(width) + ", not " + primary;
   }
-  std::printf("    width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
+  Saw("width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
               screen.Monitors, screen.AllMonitorsWidth);
   return "";
 }
 
-// Whether the road is there to show the width (a scaled screen, several
-// monitors): then the width the launcher gave is checked on its own, and
+// Whether the road's screen is there to show the width (a scaled screen,
+// several monitors): then the width the launcher gave is checked on its own, and
 // named before any other fault, since a launcher that reads the wrong width
 // breaks every text that holds it.
-bool ShowsTheWidth(const Scenario& road, const Screen& screen) {
-  return road.On == Setting::ScaledScreen || screen.Monitors > 1;
-}
+bool ShowsTheWidth(const Screen& screen) { return screen.Dpi > 96 || screen.Monitors > 1; }
 
-// The width the launcher gave, held to what such a road's screen gives.
+// The width the launcher gave, held to what such a screen gives.
 // Returns an empty text or the width it gave.
-std::string CheckGivenWidth(const Scenario& road, const Screen& screen, const std::string& gave) {
+std::string CheckGivenWidth(const Screen& screen, const std::string& gave) {
   if (gave.empty()) return "the launcher gave no width";
   const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
   std::string fault;
-  if (road.On == Setting::ScaledScreen) fault = ScaledWidthFault(screen, width);
+  if (screen.Dpi > 96) fault = ScaledWidthFault(screen, width);
   if (fault.empty() && screen.Monitors > 1) fault = PrimaryMonitorWidthFault(screen, width);
   return fault;
 }
@@ -191,8 +200,8 @@ void DescribeGivenSize(const Suite& suite, const std::string& gave) {
   const std::size_t at = gave.find(" -yres ");
   const long height =
       at == std::string::npos ? 0 : std::strtol(gave.c_str() + at + 7, nullptr, 10);
-  std::printf(
-      "    work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
+  Saw(
+      "work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
       "the screen's\n",
       suite.WorkArea.c_str(), suite.Display.PhysicalWidth, suite.Display.PhysicalHeight,
       Escaped(gave).c_str(), height - suite.Display.PhysicalHeight);
@@ -204,7 +213,7 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
                     std::vector<Report>* reports) {
   RoadPlace place;
   if (const std::string fault = LayOut(road, number, suite.Work, {suite.Launcher, suite.Game}, &place);
-      !fault.empty()) {
+      !Checked("the road's folder", fault).empty()) {
     return fault;
   }
   // The prefix names a debugger that does not exist; these roads name the
@@ -216,7 +225,7 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
                                 (road.JustInTime == Debugger::Declines ? "--decline " : "") +
                                 "\"" + place.DebuggerRecord + "\" %ld %ld";
     if (!NameJustInTimeDebugger(command, &prefixDebugger))
-      return "cannot register the stand-in debugger";
+      return Checked("the stand-in debugger named", "cannot register the stand-in debugger");
   }
   BoxTexts texts;
   texts.Args = suite.Args;
@@ -226,13 +235,15 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   // the player's language, as the system gives it to whoever starts it so.
   if (road.GameBeside == Game::NotAProgram) {
     texts.LaunchFailure = LaunchFailureLine(place.Game, suite.Args, place.Place);
-    if (texts.LaunchFailure.empty()) return "ShellExecuteA does not call this file a bad format";
+    if (texts.LaunchFailure.empty())
+      return Checked("the system's words for the game",
+                     "ShellExecuteA does not call this file a bad format");
   }
   Launched launched;
   const std::string fault = StartAndAnswer(road, suite, place, texts, &launched);
   reports->insert(reports->end(), launched.Boxes.Reports.begin(), launched.Boxes.Reports.end());
   if (standIn && !RestoreJustInTimeDebugger(prefixDebugger))
-    return "cannot unregister the stand-in debugger";
+    return Checked("the prefix's debugger restored", "cannot unregister the stand-in debugger");
   // The calls are checked on a road that failed too, as far as it went: a
   // slip in them often shows first as a wrong box.
   std::string broken;
@@ -245,20 +256,23 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
     facts.GameParameters = suite.Args;
     facts.GameDirectory = place.Place + "\\";
     facts.RanToItsEnd = fault.empty();
-    broken = CheckCalls(suite.Trace, launched.TraceStart, launched.ProcessId, launched.Range, facts);
+    broken = Checked("the launcher's calls", CheckCalls(suite.Trace, launched.TraceStart,
+                                                        launched.ProcessId, launched.Range, facts));
   }
   std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
-  if (found.empty()) found = CheckDebuggerRecord(road, place, launched.ProcessId);
+  if (found.empty() && standIn)
+    found = Checked("the debugger's record", CheckDebuggerRecord(road, place, launched.ProcessId));
   // A road that failed before the game's record is not kept waiting for it,
   // but one that shows the width, which names the width the game was given
   // first.
-  const bool showsTheWidth = ShowsTheWidth(road, suite.Display);
+  const bool showsTheWidth = ShowsTheWidth(suite.Display);
   const bool readRecord = road.GameRuns && (found.empty() || showsTheWidth);
   const std::string record = readRecord ? ReadGameRecord(place) : "";
-  if (found.empty()) found = CheckGameRecord(road, place, suite.Args, record);
+  if (found.empty())
+    found = Checked("the game's record", CheckGameRecord(road, place, suite.Args, record));
   const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
   if (showsTheWidth) {
-    const std::string width = CheckGivenWidth(road, suite.Display, gave);
+    const std::string width = Checked("the width", CheckGivenWidth(suite.Display, gave));
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
   DescribeGivenSize(suite, gave);

@@ -22,14 +22,14 @@ struct Suite {
   std::string Trace;                     // where Wine writes the relay trace
   LauncherImage Image;
   Screen Display;
-  Setting On = Setting::BareScreen;
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;      // the WindowArgs this screen gives a program without DPI awareness
   Player* AnswersBoxes = nullptr;
 };
 
 // Runs one road, the number-th of the table, keeping the reports it showed
-// in reports. Returns an empty text when it kept every check, else the first
-// fault, or every broken call rule with it.
+// in reports; each check it makes goes into the open record (facts.h).
+// Returns an empty text when it kept every check, else the first fault, or
+// every broken call rule with it.
 std::string RunRoad(const Scenario& road, int number, const Suite& suite,
                     std::vector<Report>* reports);

@@ -1,105 +1,146 @@
-// The table of roads, and what each road's boxes must be asked for.
+// The table of roads, read from roads.txt as built into the driver, and what
+// each road's boxes must be asked for.
 #include "scenarios.h"
 
-#include <string>
+#include <algorithm>
+#include <cstdlib>
+
+#include "roads_table.h"
 
 namespace {
 
-// GBK D5 5C: a file name whose second byte is the separator's byte.
-const char kTrailByteName[] = "\xD5\x5C.exe";
-// "启动器" with D5 5C and a capital extension: the report must name it so.
-const char kChineseCapitalName[] = "\xC6\xF4\xB6\xAF\xC6\xF7\xD5\x5C.EXE";
-// "红色警戒" 35 times: 140 characters, 280 bytes in code page 936, so the
-// folder's path takes well over 300 bytes and under 200 characters.
-const std::string kLongChineseFolder = [] {
-  std::string folder;
-  for (int i = 0; i < 35; ++i) folder += "\xBA\xEC\xC9\xAB\xBE\xAF\xBD\xE4";
-  return folder;
-}();
+// UTF-8 text from the table in code page 936, as the launcher's names and
+// folders are spelled on disk.
+std::string InCodePage936(const std::string& utf8) {
+  const int wide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, nullptr, 0);
+  if (wide <= 0) return "";
+  std::wstring text(static_cast<std::size_t>(wide), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &text[0], wide);
+  const int bytes = WideCharToMultiByte(936, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return "";
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(936, 0, text.c_str(), -1, &out[0], bytes, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(bytes) - 1);
+  return out;
+}
 
-const Expect kAnswerYes{BoxKind::Question, IDYES, nullptr};
-const Expect kAnswerNo{BoxKind::Question, IDNO, nullptr};
-const Expect kNoticeOk{BoxKind::Notice, IDOK, nullptr};
-const Expect kReportOnClipboard{BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"};
-const Expect kReportOnLaunch{BoxKind::Report, IDOK, nullptr};
+bool YesOrNo(const std::string& value, bool* out) {
+  if (value != "yes" && value != "no") return false;
+  *out = value == "yes";
+  return true;
+}
+
+// One box, "<kind> <answer>": question Yes, question No, notice OK, report
+// clipboard, report launch.
+bool ReadBox(const std::string& text, Expect* box) {
+  if (text == "question Yes") *box = {BoxKind::Question, IDYES, ""};
+  else if (text == "question No") *box = {BoxKind::Question, IDNO, ""};
+  else if (text == "notice OK") *box = {BoxKind::Notice, IDOK, ""};
+  else if (text == "report clipboard") *box = {BoxKind::Report, IDOK, "Cannot open clipboard.\r\n"};
+  else if (text == "report launch") *box = {BoxKind::Report, IDOK, ""};
+  else return false;
+  return true;
+}
+
+bool ReadBoxes(const std::string& value, std::vector<Expect>* boxes) {
+  if (value == "none") return true;
+  for (std::size_t at = 0; at <= value.size();) {
+    const std::size_t end = std::min(value.find("; ", at), value.size());
+    Expect box{};
+    if (!ReadBox(value.substr(at, end - at), &box)) return false;
+    boxes->push_back(box);
+    at = end + 2;
+  }
+  return true;
+}
+
+// Sets one field of the road from its line; false when the key or the
+// value is not one the table has.
+bool ReadField(const std::string& key, const std::string& value, Scenario* road, int* repeats) {
+  if (key == "Road") road->Name = value;
+  else if (key == "Words") road->Road = value;
+  else if (key == "Launcher") return !(road->LauncherName = InCodePage936(value)).empty();
+  else if (key == "Folder") return !(road->Folder = InCodePage936(value)).empty();
+  else if (key == "Folder repeats") *repeats = std::atoi(value.c_str());
+  else if (key == "Started from") {
+    if (value != "elsewhere" && value != "beside") return false;
+    road->StartElsewhere = value == "elsewhere";
+  } else if (key == "Clipboard held") return YesOrNo(value, &road->HoldClipboard);
+  else if (key == "Game runs") return YesOrNo(value, &road->GameRuns);
+  else if (key == "Clipboard gets the text") return YesOrNo(value, &road->ClipboardGetsArgs);
+  else if (key == "Boxes") return ReadBoxes(value, &road->Boxes);
+  else if (key == "Exit code") road->ExitCode = std::strtoul(value.c_str(), nullptr, 0);
+  else if (key == "Beside") {
+    if (value == "nothing") road->GameBeside = Game::Absent;
+    else if (value == "the game") road->GameBeside = Game::Program;
+    else if (value == "a directory") road->GameBeside = Game::Directory;
+    else if (value == "not a program") road->GameBeside = Game::NotAProgram;
+    else return false;
+  } else if (key == "Debugger") {
+    if (value == "takes over") road->JustInTime = Debugger::TakesOver;
+    else if (value == "declines") road->JustInTime = Debugger::Declines;
+    else if (value != "none") return false;
+  } else if (key == "Builds") {
+    road->On32Bit = value.find("32") != std::string::npos;
+    road->On64Bit = value.find("64") != std::string::npos;
+  } else if (key == "Why not on the others") road->WhyNotOnTheOthers = value;
+  else return false;
+  return true;
+}
+
+struct Table {
+  std::vector<Scenario> Roads;
+  std::string Fault;
+};
+
+// The road as its stanza gives it, its folder's name repeated as it says.
+Scenario Finished(Scenario road, int repeats) {
+  const std::string once = road.Folder;
+  for (int i = 1; i < repeats; ++i) road.Folder += once;
+  return road;
+}
+
+Table ReadTable() {
+  Table table;
+  Scenario road;
+  int repeats = 1, number = 0;
+  bool open = false;
+  const std::string text = kRoadsTable;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    ++number;
+    if (!line.empty() && line[0] == '#') continue;
+    if (line.empty()) {
+      if (open) table.Roads.push_back(Finished(road, repeats));
+      road = Scenario();
+      repeats = 1;
+      open = false;
+      continue;
+    }
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos ||
+        !ReadField(line.substr(0, colon), line.substr(colon + 2), &road, &repeats)) {
+      table.Fault = "roads.txt line " + std::to_string(number) + " is not a field of a road: " + line;
+      table.Roads.clear();
+      return table;
+    }
+    open = true;
+  }
+  if (open) table.Roads.push_back(Finished(road, repeats));
+  return table;
+}
+
+const Table& TheTable() {
+  static const Table table = ReadTable();
+  return table;
+}
 
 }  // namespace
 
-// Each row: name, road in words; what lies beside the launcher, the
-// launcher's file name, started from another directory, clipboard held by the
-// driver; the boxes in order, exit code, game runs, clipboard gets
-// WindowArgs; then, where a row needs them, the subfolder, the debugger and
-// the setting it runs in.
-// clang-format off
-const std::vector<Scenario> kScenarios = {
-    {"Absent", "no game beside the launcher: clipboard, then the notice",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
-    {"PresentAndYes", "game beside the launcher, answer Yes: the game starts",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false},
-    {"PresentAndNo", "game beside the launcher, answer No: clipboard, then the notice",
-     Game::Program, "launcher.exe", false, false, {kAnswerNo, kNoticeOk}, 0, false, true},
-    {"DirectoryNamedRa3Exe", "a directory named ra3.exe is no game: clipboard, then the notice",
-     Game::Directory, "launcher.exe", false, false, {kNoticeOk}, 0, false, true},
-    {"StartedFromElsewhere", "started from another directory: the game beside the launcher starts there",
-     Game::Program, "launcher.exe", true, false, {kAnswerYes}, 0, true, false},
-    {"TrailByte5CInOwnName", "launcher named with GBK D5 5C: the game beside it is still found and starts",
-     Game::Program, kTrailByteName, false, false, {kAnswerYes}, 0, true, false},
-    {"ClipboardHeldElsewhere", "another program holds the clipboard: the failure report, exit code 1",
-     Game::Absent, "launcher.exe", false, true, {kReportOnClipboard}, 1, false, false},
-    {"GameNotAProgram", "ra3.exe is not a program, answer Yes: the failure report, exit code 1",
-     Game::NotAProgram, "launcher.exe", false, false, {kAnswerYes, kReportOnLaunch}, 1, false, false},
-    {"LongChineseFolder", "in a folder of over 300 GBK bytes, answer Yes: the game starts there",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     kLongChineseFolder.c_str()},
-    {"ReportNamesTheFileAsOnDisk", "a Chinese name with D5 5C and .EXE: the report names it so",
-     Game::Absent, kChineseCapitalName, false, true, {kReportOnClipboard}, 1, false, false},
-    {"DebuggerTakesOver", "a just-in-time debugger is registered: it ends the run, no box",
-     Game::Absent, "launcher.exe", false, true, {}, kLauncherFailureCode, false, false,
-     nullptr, Debugger::TakesOver},
-    {"DebuggerDeclines", "a just-in-time debugger is registered and declines: the failure report, exit code 1",
-     Game::Absent, "launcher.exe", false, true, {kReportOnClipboard}, 1, false, false,
-     nullptr, Debugger::Declines},
-    {"ScaledAbsent", "a screen scaled above 96 dpi, no game: the notice and the clipboard give the scaled size",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::ScaledScreen},
-    {"ScaledPresentAndYes", "a screen scaled above 96 dpi, answer Yes: the game starts with the scaled size",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::ScaledScreen},
-    {"DesktopAbsent", "a Linux desktop, no game: a Linux program reads the text, a key answers the notice",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::OpenboxWithPanel},
-    {"DesktopPresentAndYes", "a Linux desktop, game beside the launcher, a key answers Yes: the game starts",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::OpenboxWithPanel},
-    {"ClipboardManagerAbsent", "the same desktop with a clipboard manager, no game: the text stays after Wine ends",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::OpenboxWithClipboardManager},
-    {"VirtualDesktopAbsent", "Wine's virtual desktop on a Linux desktop, no game: a Linux program reads the text, a key answers the notice",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::WineVirtualDesktop},
-    {"VirtualDesktopPresentAndYes", "Wine's virtual desktop, game beside the launcher, a key answers Yes: the game starts",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::WineVirtualDesktop},
-    {"GnomeAbsent", "GNOME on Wayland, no game: Linux programs read the text, a key answers the notice",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::Gnome},
-    {"GnomePresentAndYes", "GNOME on Wayland, game beside the launcher, a key answers Yes: the game starts",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::Gnome},
-    {"PlasmaAbsent", "KDE Plasma on Wayland, no game: Linux programs read the text, a key answers the notice",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::Plasma},
-    {"PlasmaPresentAndYes", "KDE Plasma on Wayland, game beside the launcher, a key answers Yes: the game starts",
-     Game::Program, "launcher.exe", false, false, {kAnswerYes}, 0, true, false,
-     nullptr, Debugger::None, Setting::Plasma},
-    {"TwoMonitorsAbsent", "GNOME with two monitors, no game: the primary monitor's width, Linux programs read the text",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::GnomeWithTwoMonitors},
-    {"TwoMonitorsSmallerPrimaryAbsent", "GNOME with two monitors, the smaller one primary, no game: its width, Linux programs read the text",
-     Game::Absent, "launcher.exe", false, false, {kNoticeOk}, 0, false, true,
-     nullptr, Debugger::None, Setting::GnomeWithTheSmallerMonitorPrimary},
-};
-// clang-format on
+const std::vector<Scenario>& Roads() { return TheTable().Roads; }
+std::string RoadTableFault() { return TheTable().Fault; }
 
 const char* BoxName(BoxKind kind) {
   switch (kind) {
@@ -125,39 +166,6 @@ const char* ButtonName(int button) {
       return "OK";
   }
   return "?";
-}
-
-namespace {
-
-const SettingInfo kSettings[] = {
-    {Setting::BareScreen, "bare", "a bare screen at 96 dpi", false},
-    {Setting::ScaledScreen, "scaled", "a bare screen scaled above 96 dpi", false},
-    {Setting::OpenboxWithPanel, "openbox", "openbox with a panel", true},
-    {Setting::OpenboxWithClipboardManager, "clipboard-manager",
-     "openbox with a panel and a clipboard manager", true},
-    {Setting::WineVirtualDesktop, "virtual-desktop", "Wine's virtual desktop on openbox with a panel",
-     true},
-    {Setting::Gnome, "gnome", "GNOME on Wayland", true},
-    {Setting::Plasma, "plasma", "KDE Plasma on Wayland", true},
-    {Setting::GnomeWithTwoMonitors, "two-monitors", "GNOME on Wayland with two monitors", true},
-    {Setting::GnomeWithTheSmallerMonitorPrimary, "two-monitors-smaller-primary",
-     "GNOME on Wayland with two monitors, the smaller one primary", true},
-};
-
-}  // namespace
-
-const SettingInfo& InfoOf(Setting setting) {
-  for (const SettingInfo& info : kSettings) {
-    if (info.Which == setting) return info;
-  }
-  return kSettings[0];
-}
-
-const SettingInfo* SettingNamed(const std::string& key) {
-  for (const SettingInfo& info : kSettings) {
-    if (key == info.Key) return &info;
-  }
-  return nullptr;
 }
 
 bool StartsGame(const Scenario& scenario) {

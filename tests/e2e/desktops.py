@@ -1,0 +1,208 @@
+"""How each Linux desktop the suite runs on starts and stops: the programs
+it starts beside Wine, in the screen's folder, and the waits, each bounded,
+until it is ready. A desktop's facts (its free areas, its clipboard, its
+focus rule) are its setting's (settings.py); these are its mechanics."""
+
+import glob
+import os
+import re
+import subprocess
+
+import x_screen
+from programs import Program
+from waits import Fault, run, wait_until
+
+# The Debian 13 root's Plasma starts this helper, which its shell needs.
+ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
+
+
+def xprop_root(env, atom):
+    return run(["xprop", "-root", atom], 5, "xprop", env=env, check=False).stdout
+
+
+class Openbox:
+    """openbox as the window manager and a tint2 panel of the given height
+    along the bottom edge, which reserves its height, with a task bar and a
+    system tray, as players' panels have: a program that shows an icon there
+    (xfce4-clipman) ends when no tray takes it within a minute. With
+    clipboard_manager, Debian's xfce4-clipman, which takes the clipboard
+    over when its owner goes; with wine_virtual_desktop, Wine's own virtual
+    desktop of that size on it, as winecfg sets it."""
+
+    def __init__(self, panel, clipboard_manager=False, wine_virtual_desktop=None):
+        self.panel = panel
+        self.clipboard_manager = clipboard_manager
+        self.wine_virtual_desktop = wine_virtual_desktop
+
+    def words(self):
+        words = f"openbox, a {self.panel}-pixel tint2 panel at the bottom"
+        if self.clipboard_manager:
+            words += ", the xfce4-clipman clipboard manager"
+        if self.wine_virtual_desktop:
+            words += f", Wine's virtual desktop of {self.wine_virtual_desktop} (winecfg's setting)"
+        return words
+
+    def start(self, screen):
+        rc = os.path.join(screen.folder, "tint2rc")
+        with open(rc, "w") as file:
+            file.write(f"panel_items = TS\npanel_size = 100% {self.panel}\n"
+                       "panel_position = bottom center horizontal\npanel_layer = top\n"
+                       "strut_policy = follow_size\nautohide = 0\nwm_menu = 0\n")
+        screen.start_program("openbox", ["openbox", "--sm-disable"])
+        screen.start_program("tint2", ["tint2", "-c", rc])
+        screen.wait(10, lambda: "window id" in xprop_root(screen.env, "_NET_SUPPORTING_WM_CHECK"),
+                    lambda: f"openbox did not take display {screen.display} as its window manager")
+        if self.clipboard_manager:
+            # Its settings (xfconf) are reached over the session bus; it keeps
+            # only what is copied after it starts.
+            screen.start_bus("session")
+            screen.start_program("xfce4-clipman", ["xfce4-clipman"])
+            screen.wait(10, lambda: run(["xdotool", "search", "--classname", "xfce4-clipman"], 5,
+                                        "xdotool", env=screen.env, check=False).returncode == 0,
+                        lambda: f"xfce4-clipman made no window on display {screen.display}")
+        if self.wine_virtual_desktop:
+            screen.wine.set_virtual_desktop(self.wine_virtual_desktop, screen.env)
+
+
+class WaylandSession:
+    """What a Wayland desktop's session needs around it: a runtime directory
+    of its own, and both buses (the system bus at its fixed place under
+    /run, which the Debian 13 root gives each command empty)."""
+
+    @staticmethod
+    def start(screen):
+        runtime = os.path.join(screen.folder, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        screen.env["XDG_RUNTIME_DIR"] = runtime
+        screen.start_bus("system")
+        screen.start_bus("session")
+
+
+class Gnome:
+    """GNOME Shell as a headless Wayland compositor with the given virtual
+    monitors side by side from the left, the one numbered primary (from 0)
+    the primary one, made so as GNOME's display settings make it. Wine
+    reaches it through Xwayland, which GNOME starts."""
+
+    def __init__(self, monitors, primary=0):
+        self.monitors, self.primary = monitors, primary
+
+    def words(self):
+        version = run(["gnome-shell", "--version"], 10, "gnome-shell --version",
+                      check=False).stdout.strip().replace("GNOME Shell ", "")
+        words = f"GNOME Shell {version} on Wayland, headless"
+        if len(self.monitors) > 1:
+            words += f", monitors {' and '.join(self.monitors)} side by side"
+            words += f", the {self.monitors[self.primary]} one primary"
+        return words
+
+    def start(self, screen):
+        WaylandSession.start(screen)
+        command = ["gnome-shell", "--headless", "--wayland"]
+        for monitor in self.monitors:
+            command += ["--virtual-monitor", monitor]
+        shell = screen.start_program("gnome-shell", command)
+
+        def displays_named():
+            log = shell.words()
+            x = re.search(r"Using public X11 display (:[0-9]+)", log)
+            wayland = re.search(r"Using Wayland display name '([^']+)'", log)
+            return x and wayland and (x.group(1), wayland.group(1))
+
+        display, wayland = screen.wait(30, displays_named,
+                                       lambda: "gnome-shell named no X display for Xwayland")
+        auth = sorted(glob.glob(os.path.join(screen.env["XDG_RUNTIME_DIR"],
+                                             ".mutter-Xwaylandauth.*")))
+        screen.env.update(DISPLAY=display, WAYLAND_DISPLAY=wayland,
+                          XAUTHORITY=auth[0] if auth else "/dev/null")
+        # GNOME sets the free area once its top bar is up, which takes a
+        # while; then its display configuration can be changed.
+        screen.wait_for_free_area(30)
+        if self.primary != 0:
+            self._make_primary(screen)
+            screen.wait(10, lambda: re.search(rf"^ *[0-9]+: \+\*Meta-{self.primary} ",
+                                              x_screen.monitors(screen.env), re.M),
+                        lambda: f"the X side does not name Meta-{self.primary} the primary "
+                                f"monitor ({x_screen.monitors(screen.env)})")
+
+    def _make_primary(self, screen):
+        """Through mutter's display configuration, for this session only, the
+        monitors kept where they are."""
+        call = ["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
+                "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method"]
+        state = run(call + ["org.gnome.Mutter.DisplayConfig.GetCurrentState"], 10,
+                    "mutter's GetCurrentState", env=screen.env, check=False).stdout
+        serial = re.match(r"\(uint32 ([0-9]+),", state)
+        layout, x = [], 0
+        for number, monitor in enumerate(self.monitors):
+            primary = "true" if number == self.primary else "false"
+            layout.append(f"({x}, 0, 1.0, uint32 0, {primary}, "
+                          f"[('Meta-{number}', '{monitor}@60.000', @a{{sv}} {{}})])")
+            x += int(monitor.split("x")[0])
+        said = serial and run(call + ["org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
+                                      serial.group(1), "1", f"[{', '.join(layout)}]",
+                                      "@a{sv} {}"], 10, "mutter's ApplyMonitorsConfig",
+                              env=screen.env, check=False)
+        if not serial or said.returncode != 0:
+            why = " ".join(said.stdout.split()) if serial else "no display configuration to change"
+            raise Fault(f"GNOME did not make monitor Meta-{self.primary} the primary one: {why}")
+
+
+class Plasma:
+    """KWin as a Wayland compositor on a virtual screen of the given size
+    with Xwayland, and Plasma's shell (with the activity manager it needs)
+    started inside it, with its default panel."""
+
+    def __init__(self, size):
+        self.size = size
+
+    def words(self):
+        version = run(["dpkg-query", "-W", "-f=${Version}", "plasma-workspace"], 10, "dpkg-query",
+                      check=False).stdout
+        version = re.sub(r"^[0-9]+:|-.*$", "", version)
+        return f"KDE Plasma {version} on Wayland, KWin's {self.size} virtual screen"
+
+    def start(self, screen):
+        WaylandSession.start(screen)
+        folder = screen.folder
+        width, height = self.size.split("x")
+        # KWin starts the shell with the displays it made in its
+        # environment, which the shell writes down first.
+        session = (f"env >{folder}/session.env.partial && "
+                   f"mv {folder}/session.env.partial {folder}/session.env; "
+                   f"{ACTIVITY_MANAGER} >{folder}/kactivitymanagerd.log 2>&1 & "
+                   f"echo $$ >{folder}/plasmashell.pid; "
+                   f"exec plasmashell >{folder}/plasmashell.log 2>&1")
+        screen.start_program("kwin_wayland", ["kwin_wayland", "--virtual", "--xwayland",
+                                              "--width", width, "--height", height,
+                                              f"sh -c '{session}'"])
+        panels = screen.wait(60, lambda: self._panels(screen), lambda: (
+            "Plasma's shell showed no panel (" + screen.log_of("plasmashell")[-300:] + ")"))
+        print(f"desktop: Plasma's panels (location, height): {panels}")
+
+    def _panels(self, screen):
+        """Plasma's panels as its scripting interface gives them ("<location>
+        <height>" each), once the shell is up; sets the displays from the
+        session's environment."""
+        env_file = os.path.join(screen.folder, "session.env")
+        if not os.path.exists(env_file):
+            return None
+        # KWin started the shell: from now on it is watched as the others are.
+        pid_file = os.path.join(screen.folder, "plasmashell.pid")
+        if os.path.exists(pid_file) and os.path.getsize(pid_file) > 0:
+            with open(pid_file) as file:
+                screen.watch_pid("plasmashell", int(file.read()))
+        if "WAYLAND_DISPLAY" not in screen.env:
+            with open(env_file) as file:
+                session = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
+            screen.env.update(DISPLAY=session.get("DISPLAY", ""),
+                              WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
+        script = ('var p = panels(), out = []; for (var i = 0; i < p.length; i++) '
+                  'out.push(p[i].location + " " + p[i].height); print(out.join(";"));')
+        said = run(["gdbus", "call", "--session", "--dest", "org.kde.plasmashell",
+                    "--object-path", "/PlasmaShell", "--method",
+                    "org.kde.PlasmaShell.evaluateScript", script], 10, "gdbus", env=screen.env,
+                   check=False, stderr=subprocess.DEVNULL)
+        found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
+        return found.group(1) if found and found.group(1) else None

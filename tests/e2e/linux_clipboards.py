@@ -1,0 +1,58 @@
+"""The clipboard as Linux programs read it as text: the X side's CLIPBOARD
+selection with xclip, then, where the desktop has one, the Wayland side's
+clipboard with wl-paste. Read by the player at the desktop while Wine runs,
+and by the suite once Wine has ended."""
+
+import re
+import subprocess
+
+READERS = {
+    "X": (["xclip", "-o", "-selection", "clipboard"], r"target [A-Z0-9_]+ not available"),
+    "Wayland": (["wl-paste", "--no-newline"], r"Nothing is copied|No selection|No suitable type"),
+}
+
+
+def escaped(data):
+    """Bytes as the suite prints them: printable ASCII as it is, every other
+    byte as \\xNN."""
+    return "".join(chr(b) if 0x20 <= b < 0x7F else f"\\x{b:02X}" for b in data)
+
+
+def read(side, env):
+    """What one side holds: (bytes, None), or (None, why it holds none), or
+    raises ClipboardUnreadable."""
+    command, nothing = READERS[side]
+    try:
+        done = subprocess.run(command, env=env, capture_output=True, timeout=5,
+                              stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        raise ClipboardUnreadable(f"{command[0]} could not read the clipboard in 5 s") from None
+    said = " ".join(done.stderr.decode(errors="replace").split())
+    if done.returncode == 0 and done.stdout:
+        return done.stdout, None
+    if not said or re.search(nothing, said):
+        return None, f"{command[0]}: {said or 'an empty text'}"
+    raise ClipboardUnreadable(f"{command[0]} could not read the clipboard: {said}")
+
+
+class ClipboardUnreadable(Exception):
+    pass
+
+
+def check(sides, when, want, env):
+    """Each side must hold exactly the bytes want, or, with want None,
+    nothing. Returns what each side held, a line each, and the fault on the
+    first side that does not (None when every side does)."""
+    seen = []
+    for side in sides:
+        try:
+            text, why_none = read(side, env)
+        except ClipboardUnreadable as error:
+            return seen, f"{side} clipboard {when}: {error}"
+        held = f'"{escaped(text)}"' if text is not None else f"nothing ({why_none})"
+        seen.append(f"{side} clipboard {when}: {held}")
+        if want is None and text is not None:
+            return seen, f"{side} clipboard {when}: {held}, not nothing"
+        if want is not None and text != want:
+            return seen, f'{side} clipboard {when}: {held}, not "{escaped(want)}"'
+    return seen, None

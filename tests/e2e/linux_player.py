@@ -1,0 +1,148 @@
+"""The player at the Linux desktop, beside Wine: carries out the driver's
+requests with Linux programs, as a person at that desktop would, until it
+is stopped. The driver writes request-<n>.txt in the folder the two share,
+n counting from 1: the request on its first line, then the text the
+clipboard must hold. The answer is answer-<n>.txt: "ok" or the fault on its
+first line, then what the player saw, a line each. Each file is written
+whole under another name, then renamed.
+  check-clipboards <when>       the clipboard as Linux programs read it as
+                                text must be the text
+  check-clipboards-left <when>  the same, and the text is what the road
+                                leaves, kept for the read once Wine has ended
+  press-return <xid>|none       Return pressed through the X server
+                                (xdotool, XTEST) on the box's X window,
+                                framed by the window manager, as the
+                                desktop's focus rule says (settings.Focus)"""
+
+import os
+import subprocess
+import threading
+import time
+
+import linux_clipboards
+from waits import Fault
+
+# Seconds the box may take to get the focus after it comes up.
+FOCUS_SECONDS = 5
+
+
+def xdotool(env, *arguments):
+    """xdotool's output, or None when it failed."""
+    try:
+        done = subprocess.run(["xdotool", *arguments], env=env, capture_output=True, timeout=5,
+                              text=True, stdin=subprocess.DEVNULL)
+    except subprocess.TimeoutExpired:
+        return None
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+class LinuxPlayer:
+    def __init__(self, folder, env, clipboard_sides, focus):
+        self.folder, self.env = folder, env
+        self.sides, self.focus = clipboard_sides, focus
+        self.left = None  # what the road leaves on the clipboard
+        os.makedirs(folder, exist_ok=True)
+        # The tool that presses keys reads the screen's size: the display
+        # answers.
+        try:
+            done = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, timeout=5,
+                                  capture_output=True, text=True, stdin=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            raise Fault("the player at the desktop (xdotool) did not open display "
+                        f"{env.get('DISPLAY')} in 5 s") from None
+        if done.returncode != 0:
+            raise Fault("the player at the desktop (xdotool) could not open display "
+                        f"{env.get('DISPLAY')}: {' '.join(done.stderr.split())}")
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def stop(self, seconds=10):
+        """Stops the player; a fault when it did not stop in time."""
+        self.stopping.set()
+        self.thread.join(seconds)
+        if self.thread.is_alive():
+            raise Fault(f"the player at the desktop did not end on display "
+                        f"{self.env.get('DISPLAY')} in {seconds} s")
+
+    def _serve(self):
+        number = 1
+        while not self.stopping.is_set():
+            request = os.path.join(self.folder, f"request-{number}.txt")
+            if not os.path.exists(request):
+                time.sleep(0.05)
+                continue
+            with open(request, "rb") as file:
+                verb_line, _, text = file.read().partition(b"\n")
+            fault, seen = self._carry_out(verb_line.decode(errors="replace"), text)
+            self._answer(number, fault, seen)
+            number += 1
+
+    def _answer(self, number, fault, seen):
+        path = os.path.join(self.folder, f"answer-{number}.txt")
+        with open(path + ".partial", "w", encoding="utf-8") as answer:
+            answer.write("\n".join([fault or "ok", *seen]) + "\n")
+        os.replace(path + ".partial", path)
+
+    def _carry_out(self, line, text):
+        verb, _, argument = line.partition(" ")
+        if verb in ("check-clipboards", "check-clipboards-left"):
+            seen, fault = linux_clipboards.check(self.sides, argument, text, self.env)
+            if fault is None and verb == "check-clipboards-left":
+                self.left = text
+            return fault, seen
+        if verb == "press-return":
+            return self._press_return(argument)
+        return f"no such request: {verb}", []
+
+    def _press_return(self, box):
+        env = self.env
+        if self.focus == "wine-desktop":
+            # Inside Wine's virtual desktop a box is a window within Wine's
+            # one desktop window, which the window manager frames: a key
+            # pressed there goes to the box that has Wine's focus within it.
+            # It is explorer.exe's one shown window (named "Default - Wine
+            # desktop" by Wine 8, "Wine 桌面" by Wine 10 in Chinese).
+            found = xdotool(env, "search", "--onlyvisible", "--classname", r"^explorer\.exe$")
+            if not found:
+                return "no window of Wine's virtual desktop (explorer.exe's) is shown", []
+            box = found.split()[0]
+            geometry = (xdotool(env, "getwindowgeometry", box) or "").split("Geometry: ")[-1]
+            target = f"Wine's desktop window (X window {box}, explorer.exe's, {geometry})"
+        elif box == "none":
+            return "the box has no X window of its own", []
+        else:
+            target = f"the box (X window {box})"
+        # A window the window manager manages has its frame's extents set on it.
+        try:
+            frame = subprocess.run(["xprop", "-id", box, "_NET_FRAME_EXTENTS"], env=env,
+                                   capture_output=True, text=True, timeout=5).stdout
+        except subprocess.TimeoutExpired:
+            frame = ""
+        if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
+            return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS): "
+                    "Wine does not let the window manager manage it"), []
+        if self.focus == "pointer":
+            # Where the desktop names no active window, a key goes to the
+            # window under the pointer; if it names one now, this desktop
+            # has changed.
+            active = xdotool(env, "getactivewindow")
+            if active:
+                return (f"the desktop names an active window ({active}), which this desktop "
+                        "did not: press keys only on the active window here"), []
+            if (xdotool(env, "mousemove", "--window", box, "20", "20") is None
+                    or xdotool(env, "key", "Return") is None):
+                return "xdotool could not move the pointer or press Return", []
+            return None, [f"Return pressed: the desktop names no active window; the pointer "
+                          f"rested on {target}"]
+        end = time.monotonic() + FOCUS_SECONDS
+        active = xdotool(env, "getactivewindow")
+        while active != box and time.monotonic() < end:
+            time.sleep(0.1)
+            active = xdotool(env, "getactivewindow")
+        if active != box:
+            return (f"{target} did not get the keyboard focus in {FOCUS_SECONDS} s: the active "
+                    f"window is {active or 'none'}"), []
+        if xdotool(env, "key", "Return") is None:
+            return "xdotool could not press Return", []
+        return None, [f"Return pressed: {target} had the keyboard focus"]

@@ -1,0 +1,127 @@
+"""The settings the roads run in: each written once, here, with everything
+it is. A new desktop is one more entry of SETTINGS (and its packages).
+
+  name           the setting's name in test ids and for --setting
+  roads          the roads of roads.txt it runs, and road_prefix, which
+                 leads their names in the test ids (GnomeAbsent)
+  x_screen       the X screen's size; x_server: "Xvfb", the suite's own
+                 virtual screen, or "Xwayland", the desktop's own
+  wine_screen    the screen Wine gives a program (the primary monitor's,
+                 Wine's virtual desktop's)
+  dpi            the prefix's dpi (96: unscaled)
+  wines          the Wines that have it, and why not the others
+  desktop        how it starts and stops (desktops.py); None on a bare X
+                 server, where Wine's windows are unmanaged and the driver
+                 answers each box itself; on a desktop the window manager
+                 manages Wine's windows and the player at the desktop
+                 (linux_player.py) answers them with Return
+  x_free_area    the free area the X side gives (_NET_WORKAREA), or "none"
+  work_area      the work area Wine gives a program
+  clipboards     the sides a Linux program reads the clipboard on
+  focus          how Return reaches a box (Focus)
+  after_wine     what becomes of copied text once Wine has ended: "kept"
+                 byte for byte, or "gone"
+"""
+
+from dataclasses import dataclass
+
+from desktops import Gnome, Openbox, Plasma
+
+
+class Focus:
+    # The box must be the active window first.
+    ACTIVE = "active"
+    # The desktop names no active window (headless GNOME): the key goes to
+    # the box under the pointer, which rests on it.
+    POINTER = "pointer"
+    # Inside Wine's virtual desktop, whose one window must be the active one.
+    WINE_DESKTOP = "wine-desktop"
+
+
+ONLY_WINE_10_SCALES = "Wine 8 gives a program without DPI awareness real pixels at any dpi"
+WAYLAND_IN_THE_ROOT = ("the Wayland desktops are the Debian 13 root's, beside its Wine 10 "
+                       "(--wine 10)")
+
+
+@dataclass(frozen=True)
+class Setting:
+    name: str
+    roads: tuple
+    x_screen: str
+    road_prefix: str = ""
+    words: str = ""
+    wine_screen: str = ""
+    x_server: str = "Xvfb"
+    dpi: int = 96
+    wines: tuple = (8, 10)
+    why_not_on_other_wines: str = ""
+    desktop: object = None
+    x_free_area: str = ""
+    work_area: str = ""
+    clipboards: tuple = ("X",)
+    focus: str = Focus.ACTIVE
+    after_wine: str = "gone"
+
+    def screen_for_wine(self):
+        return self.wine_screen or self.x_screen
+
+    def heading(self):
+        what = self.desktop.words() if self.desktop else self.words or "a bare X server"
+        return f"{self.name}: {self.x_screen} at {self.dpi} dpi, {what}"
+
+    def test_name(self, road):
+        return self.road_prefix + road
+
+
+BARE_ROADS = ("Absent", "PresentAndYes", "PresentAndNo", "DirectoryNamedRa3Exe",
+              "StartedFromElsewhere", "TrailByte5CInOwnName", "ClipboardHeldElsewhere",
+              "GameNotAProgram", "LongChineseFolder", "ReportNamesTheFileAsOnDisk",
+              "DebuggerTakesOver", "DebuggerDeclines")
+DESKTOP_ROADS = ("Absent", "PresentAndYes")
+
+SETTINGS = (
+    Setting("bare", BARE_ROADS, "1024x768"),
+    Setting("bare-800x600", ("Absent", "PresentAndYes", "ClipboardHeldElsewhere"), "800x600"),
+    Setting("scaled-120dpi", DESKTOP_ROADS, "1024x768", "Scaled", dpi=120, wines=(10,),
+            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled"),
+    Setting("scaled-144dpi", DESKTOP_ROADS, "1920x1080", "Scaled", dpi=144, wines=(10,),
+            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled"),
+    Setting("openbox", DESKTOP_ROADS, "1920x1080", "Desktop", desktop=Openbox(panel=40),
+            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0"),
+    Setting("clipboard-manager", ("Absent",), "1920x1080", "ClipboardManager",
+            desktop=Openbox(panel=40, clipboard_manager=True),
+            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0", after_wine="kept"),
+    # Named Default, as winecfg names it, Wine's virtual desktop shows no
+    # taskbar of Wine's: its work area is the whole of it.
+    Setting("virtual-desktop", DESKTOP_ROADS, "1920x1080", "VirtualDesktop",
+            desktop=Openbox(panel=40, wine_virtual_desktop="1600x900"),
+            wine_screen="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
+            focus=Focus.WINE_DESKTOP),
+    # GNOME's top bar takes 32 pixels at the top of the primary monitor; it
+    # keeps the copied text itself.
+    Setting("gnome", DESKTOP_ROADS, "1920x1080", "Gnome", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",)),
+            x_free_area="1920x1048 at 0,32", work_area="1920x1048 at 0,32",
+            focus=Focus.POINTER, after_wine="kept"),
+    # Plasma's panel is its own: the X side has no free area, and Wine's work
+    # area is the whole screen. A Wayland program reads the clipboard too.
+    Setting("plasma", DESKTOP_ROADS, "1920x1080", "Plasma", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
+            x_free_area="none", work_area="1920x1080 at 0,0", clipboards=("X", "Wayland")),
+    # With two monitors the X side's free area is the box around both less
+    # the top bar; Wine's is the primary monitor's.
+    Setting("two-monitors", ("Absent",), "3200x1080", "TwoMonitors", x_server="Xwayland",
+            wine_screen="1920x1080",
+            wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            desktop=Gnome(("1920x1080", "1280x1024"), primary=0),
+            x_free_area="3200x1048 at 0,32", work_area="1920x1048 at 0,32",
+            focus=Focus.POINTER, after_wine="kept"),
+    # Once its display configuration has been changed, headless GNOME gives
+    # a new window the keyboard focus and names it the active one.
+    Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", "TwoMonitorsSmallerPrimary",
+            wine_screen="1280x1024", x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            desktop=Gnome(("1920x1080", "1280x1024"), primary=1),
+            x_free_area="3200x1048 at 0,32", work_area="1280x992 at 0,32", after_wine="kept"),
+)
+
+SETTING_NAMED = {setting.name: setting for setting in SETTINGS}

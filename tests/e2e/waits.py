@@ -1,0 +1,63 @@
+"""The suite's one way to wait: until something holds, within a bound, and
+its one way to run a program: within a bound. When a bound runs out the
+fault names what did not happen, where, and how long it waited."""
+
+import subprocess
+import time
+
+
+class Fault(Exception):
+    """A fault of the suite's own making or finding, said in one line: the
+    test's message, without a traceback."""
+
+
+def wait_until(holds, seconds, what, watched=(), step=0.1):
+    """Calls holds() until it returns something true, and returns that.
+    what() says, when the time is up, what did not happen. Every program in
+    watched (Program) must keep running meanwhile: one that ends is named
+    with its own words."""
+    end = time.monotonic() + seconds
+    while True:
+        result = holds()
+        if result:
+            return result
+        for program in watched:
+            program.still_running()
+        if time.monotonic() >= end:
+            raise Fault(f"{what()} in {seconds:g} s")
+        time.sleep(step)
+
+
+def run(command, seconds, what, check=True, **options):
+    """Runs command to its end within seconds, its output kept as text; with
+    check, a non-zero exit is a fault that gives its words."""
+    options.setdefault("stdout", subprocess.PIPE)
+    options.setdefault("stderr", subprocess.STDOUT)
+    options.setdefault("stdin", subprocess.DEVNULL)
+    options.setdefault("errors", "replace")
+    try:
+        done = subprocess.run(command, timeout=seconds, text=True, **options)
+    except subprocess.TimeoutExpired:
+        raise Fault(f"time ran out: {what} did not end in {seconds:g} s") from None
+    except OSError as error:
+        raise Fault(f"{what} could not be started: {error}") from None
+    if check and done.returncode != 0:
+        words = " ".join((done.stdout or "").split()) or "it said nothing"
+        raise Fault(f"{what} ended with exit code {done.returncode}: {words}")
+    return done
+
+
+def stop_process(process, seconds, what):
+    """Asks a started process (Popen) to end, then makes it; returns a fault
+    naming it when it had not ended within seconds of being asked, else
+    None."""
+    if process.poll() is not None:
+        return None
+    process.terminate()
+    try:
+        process.wait(seconds)
+        return None
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5)
+        return f"{what} did not end in {seconds:g} s"
