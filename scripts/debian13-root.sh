@@ -29,8 +29,8 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           gnome-shell kwin-wayland plasma-workspace plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user python3-pytest
           python3-pytest-timeout)
-# What the suites run inside, from those packages: a root without one of
-# them is not whole.
+# What the suites run or load inside, from those packages: a root without
+# one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
           /usr/bin/qemu-i386 /usr/bin/openbox /usr/bin/tint2 /usr/bin/xclip /usr/bin/xdotool
           /usr/bin/xprop /usr/bin/xfce4-clipman /usr/bin/gnome-shell /usr/bin/kwin_wayland
@@ -53,7 +53,7 @@ is_whole() {
   [ "$(cat "$ready" 2>/dev/null)" = "${packages[*]}" ] || return 1
   local program
   for program in "${programs[@]}"; do
-    [ -x "$root$program" ] || return 1
+    [ -e "$root$program" ] || return 1
   done
   chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
 }

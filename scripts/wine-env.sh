@@ -6,6 +6,9 @@ export WINESERVER=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
+# Either would stand over LANG and give Wine another code page (Python
+# sets LC_CTYPE=C.UTF-8 for its children where it starts in the C locale).
+unset LC_ALL LC_CTYPE
 WINE64=/usr/lib/wine/wine64
 
 # Makes the prefix (WoW64, with C:\windows\syswow64, where 32-bit Wine is

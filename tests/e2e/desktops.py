@@ -121,8 +121,8 @@ class Gnome:
         screen.wait_for_free_area(30)
         if self.primary != 0:
             self._make_primary(screen)
-            screen.wait(10, lambda: re.search(rf"^ *[0-9]+: \+\*Meta-{self.primary} ",
-                                              x_screen.monitors(screen.env), re.M),
+            screen.wait(10, lambda: re.search(rf"[0-9]+: \+\*Meta-{self.primary} ",
+                                              x_screen.monitors(screen.env)),
                         lambda: f"the X side does not name Meta-{self.primary} the primary "
                                 f"monitor ({x_screen.monitors(screen.env)})")
 

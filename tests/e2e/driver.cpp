@@ -136,10 +136,18 @@ int main(int argc, char** argv) {
   Field("screen", physical);
   suite.Args = WindowArgsForThisScreen();
   Field("window_args", suite.Args);
+  NumberField("code_page", GetACP());
   Saw("code page %u, screen %s at %d dpi, %dx%d to a program without DPI awareness, "
       "WindowArgs for it \"%s\"",
       GetACP(), physical.c_str(), options.Dpi, GetSystemMetrics(SM_CXSCREEN),
       GetSystemMetrics(SM_CYSCREEN), suite.Args.c_str());
+  // Every text the launcher shows and every name it meets is GBK.
+  if (GetACP() != 936) {
+    return ScreenFault(Checked(
+        "CodePage936", "Wine's ANSI code page is " + std::to_string(GetACP()) +
+                           ", not 936: Wine needs LANG=zh_CN.UTF-8, with no LC_ALL or LC_CTYPE "
+                           "over it, and the locale generated"));
+  }
   if (!options.Screen.empty() &&
       !Checked("ScreenAsTheSettingGives", options.Screen != physical
                                               ? "the screen is " + physical + ", not " + options.Screen
