@@ -85,8 +85,8 @@ def pytest_cmdline_main(config):
         path = os.path.join(str(config.invocation_params.dir), argument)
         arguments.append(os.path.abspath(path) if os.path.exists(path) else argument)
     command = ["bash", os.path.join(CHECKOUT, "scripts", "debian13-root.sh"), "run",
-               "/usr/bin/python3", "-m", "pytest", *arguments, "--inside-root",
-               "--launcher", launcher, "--tools", tools]
+               "bash", "-c", 'cd "$0" && exec /usr/bin/python3 -m pytest "$@"', CHECKOUT,
+               *arguments, "--inside-root", "--launcher", launcher, "--tools", tools]
     return subprocess.run(command).returncode
 
 
