@@ -122,12 +122,13 @@ class Screen:
 
     def wait(self, seconds, holds, what):
         """Waits until holds(), while every program of the screen runs."""
-        return wait_until(holds, seconds, what, [*self.programs, *self.watched.values()])
+        return wait_until(holds, seconds, what,
+                          lambda: [*self.programs, *self.watched.values()])
 
     def start_bus(self, bus):
         """A message bus of the desktop's own: the system bus, at its fixed
         place under /run, or the session bus, whose address it gives."""
-        program = self.start_program(f"dbus-{bus}", ["dbus-daemon", f"--{bus}", "--nofork",
+        program = self.start_program(f"dbus-daemon-{bus}", ["dbus-daemon", f"--{bus}", "--nofork",
                                                      "--nopidfile", "--print-address=1"])
         address = self.wait(10, lambda: program.words() if "=" in program.words() else None,
                             lambda: f"dbus-daemon gave no address for the {bus} bus")

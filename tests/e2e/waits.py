@@ -11,17 +11,17 @@ class Fault(Exception):
     test's message, without a traceback."""
 
 
-def wait_until(holds, seconds, what, watched=(), step=0.1):
+def wait_until(holds, seconds, what, watched=lambda: (), step=0.1):
     """Calls holds() until it returns something true, and returns that.
-    what() says, when the time is up, what did not happen. Every program in
-    watched (Program) must keep running meanwhile: one that ends is named
-    with its own words."""
+    what() says, when the time is up, what did not happen. Every program
+    watched() gives (each with still_running) must keep running meanwhile:
+    one that ends is named with its own words."""
     end = time.monotonic() + seconds
     while True:
         result = holds()
         if result:
             return result
-        for program in watched:
+        for program in watched():
             program.still_running()
         if time.monotonic() >= end:
             raise Fault(f"{what()} in {seconds:g} s")
