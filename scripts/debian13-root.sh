@@ -11,6 +11,13 @@
 #                                    run by its own qemu-i386 where the kernel
 #                                    cannot run them itself
 #   debian13-root.sh wine-version    what its Wine says of its version
+# The end-to-end suite runs inside it as itself (pytest, with every choice
+# passed as options: the root keeps no environment), on the exes the host
+# built in this checkout. A root made for an older package list, or missing
+# a file the suites use, is finished or made again before it is used;
+# without root, debootstrap or the packages, ensure says what is missing,
+# and the Wine 10 suites fail while the others still run. Made here on 8
+# cores in about 170 s.
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 
