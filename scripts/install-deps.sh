@@ -2,8 +2,8 @@
 # Installs, from Debian's packages, what the builds and tests need and this
 # machine lacks; does nothing when all of it is there. Run as root.
 #   install-deps.sh build   the host compilers, GoogleTest, CMake, Ninja, mingw-w64
-#   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, a
-#                           player's desktop (a window manager, a panel, a clipboard
+#   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, the
+#                           players' desktops (openbox with a panel, Xfce, a clipboard
 #                           manager, and the X tools that read the clipboard and press
 #                           keys), and the end-to-end suite's runner, pytest
 #   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
@@ -25,6 +25,7 @@ for group in "$@"; do
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick
                      openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon
+                     xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
                      python3-pytest python3-pytest-timeout)
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)

@@ -6,6 +6,7 @@ focus rule) are its setting's (settings.py); these are its mechanics."""
 import glob
 import os
 import re
+import shutil
 import subprocess
 
 import x_screen
@@ -53,15 +54,50 @@ class Openbox:
         screen.wait(10, lambda: "window id" in xprop_root(screen.env, "_NET_SUPPORTING_WM_CHECK"),
                     lambda: f"openbox did not take display {screen.display} as its window manager")
         if self.clipboard_manager:
-            # Its settings (xfconf) are reached over the session bus; it keeps
-            # only what is copied after it starts.
-            screen.start_bus("session")
-            screen.start_program("xfce4-clipman", ["xfce4-clipman"])
-            screen.wait(10, lambda: run(["xdotool", "search", "--classname", "xfce4-clipman"], 5,
-                                        "xdotool", env=screen.env, check=False).returncode == 0,
-                        lambda: f"xfce4-clipman made no window on display {screen.display}")
+            start_clipboard_manager(screen)
         if self.wine_virtual_desktop:
             screen.wine.set_virtual_desktop(self.wine_virtual_desktop, screen.env)
+
+
+class Xfce:
+    """An Xfce session, started by its own session manager (xfce4-session)
+    as a player's login starts it, with a session bus and
+    XDG_CURRENT_DESKTOP=XFCE: xfwm4, Xfce's settings daemon (xfsettingsd,
+    whose clipboard manager is Xfce's own) and xfce4-panel with the
+    package's default layout, a panel along the top and a dock along the
+    bottom that hides itself. The layout is put in place as the panel's
+    first start would offer it, so that no dialog asks."""
+
+    LAYOUT = "/etc/xdg/xfce4/panel/default.xml"
+
+    def words(self):
+        version = run(["dpkg-query", "-W", "-f=${Version}", "xfce4-session"], 10, "dpkg-query",
+                      check=False).stdout
+        version = re.sub(r"^[0-9]+:|-.*$", "", version)
+        return f"Xfce {version} (xfce4-session, xfwm4, xfsettingsd, the default panel layout)"
+
+    def start(self, screen):
+        channels = os.path.join(screen.folder, ".config", "xfce4", "xfconf",
+                                "xfce-perchannel-xml")
+        os.makedirs(channels, exist_ok=True)
+        shutil.copy(self.LAYOUT, os.path.join(channels, "xfce4-panel.xml"))
+        screen.env["XDG_CURRENT_DESKTOP"] = "XFCE"
+        screen.start_bus("session")
+        screen.start_program("xfce4-session", ["xfce4-session"])
+        screen.wait(30, lambda: "window id" in xprop_root(screen.env, "_NET_SUPPORTING_WM_CHECK"),
+                    lambda: f"xfwm4 did not take display {screen.display} as its window manager")
+
+
+def start_clipboard_manager(screen):
+    """xfce4-clipman, which takes the clipboard over when its owner goes; it
+    keeps only what is copied after it starts, and its settings (xfconf) are
+    reached over the session bus."""
+    if "DBUS_SESSION_BUS_ADDRESS" not in screen.env:
+        screen.start_bus("session")
+    screen.start_program("xfce4-clipman", ["xfce4-clipman"])
+    screen.wait(10, lambda: run(["xdotool", "search", "--classname", "xfce4-clipman"], 5,
+                                "xdotool", env=screen.env, check=False).returncode == 0,
+                lambda: f"xfce4-clipman made no window on display {screen.display}")
 
 
 class WaylandSession:

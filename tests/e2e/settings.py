@@ -25,7 +25,7 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
 
 from dataclasses import dataclass
 
-from desktops import Gnome, Openbox, Plasma
+from desktops import Gnome, Openbox, Plasma, Xfce
 
 
 class Focus:
@@ -97,6 +97,12 @@ SETTINGS = (
             desktop=Openbox(panel=40, wine_virtual_desktop="1600x900"),
             wine_screen="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
             focus=Focus.WINE_DESKTOP),
+    # Xfce's default layout: a panel of size 26 along the top, 27 pixels
+    # with its border, which reserves its height, and a dock along the
+    # bottom that hides itself, which reserves none. Xfce's settings daemon
+    # keeps no copy of Wine's text.
+    Setting("xfce", DESKTOP_ROADS, "1920x1080", "Xfce", desktop=Xfce(),
+            x_free_area="1920x1053 at 0,27", work_area="1920x1053 at 0,27", after_wine="gone"),
     # GNOME's top bar takes 32 pixels at the top of the primary monitor; it
     # keeps the copied text itself.
     Setting("gnome", DESKTOP_ROADS, "1920x1080", "Gnome", x_server="Xwayland", wines=(10,),
