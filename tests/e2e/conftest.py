@@ -4,10 +4,10 @@ fixtures: the suite's prefix (one a session) and each screen (one a
 setting, started once for its roads and stopped after them, whatever
 happened). The tests themselves are in test_roads.py."""
 
+import argparse
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 
 import pytest
@@ -17,7 +17,7 @@ import wine as wine_module
 import x_screen
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
-from waits import Fault, run
+from waits import Fault
 
 CHECKOUT = wine_module.CHECKOUT
 ROADS = road_table.read_table()
@@ -39,12 +39,8 @@ def pytest_addoption(parser):
                     help="run only the road of that exact name (GnomeAbsent); again for more")
     group.addoption("--setting", action="append", default=[],
                     help="run only the roads of that setting; again for more")
-    group.addoption("--inside-root", action="store_true", help=argparse_hidden())
-
-
-def argparse_hidden():
-    import argparse
-    return argparse.SUPPRESS
+    # Said by the host's run to the one it starts inside the Debian 13 root.
+    group.addoption("--inside-root", action="store_true", help=argparse.SUPPRESS)
 
 
 def launcher_and_tools(config):

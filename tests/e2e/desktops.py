@@ -10,8 +10,7 @@ import shutil
 import subprocess
 
 import x_screen
-from programs import Program
-from waits import Fault, run, wait_until
+from waits import Fault, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
 ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
@@ -19,6 +18,13 @@ ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 
 def xprop_root(env, atom):
     return run(["xprop", "-root", atom], 5, "xprop", env=env, check=False).stdout
+
+
+def package_version(package):
+    """A Debian package's upstream version (4.18.1 of 4.18.1-1)."""
+    version = run(["dpkg-query", "-W", "-f=${Version}", package], 10, "dpkg-query",
+                  check=False).stdout
+    return re.sub(r"^[0-9]+:|-.*$", "", version)
 
 
 class Openbox:
@@ -71,10 +77,7 @@ class Xfce:
     LAYOUT = "/etc/xdg/xfce4/panel/default.xml"
 
     def words(self):
-        version = run(["dpkg-query", "-W", "-f=${Version}", "xfce4-session"], 10, "dpkg-query",
-                      check=False).stdout
-        version = re.sub(r"^[0-9]+:|-.*$", "", version)
-        return f"Xfce {version} (xfce4-session, xfwm4, xfsettingsd, the default panel layout)"
+        return f"Xfce {package_version('xfce4-session')} (xfce4-session, xfwm4, xfsettingsd, the default panel layout)"
 
     def start(self, screen):
         channels = os.path.join(screen.folder, ".config", "xfce4", "xfconf",
@@ -194,10 +197,7 @@ class Plasma:
         self.size = size
 
     def words(self):
-        version = run(["dpkg-query", "-W", "-f=${Version}", "plasma-workspace"], 10, "dpkg-query",
-                      check=False).stdout
-        version = re.sub(r"^[0-9]+:|-.*$", "", version)
-        return f"KDE Plasma {version} on Wayland, KWin's {self.size} virtual screen"
+        return f"KDE Plasma {package_version('plasma-workspace')} on Wayland, KWin's {self.size} virtual screen"
 
     def start(self, screen):
         WaylandSession.start(screen)

@@ -158,9 +158,16 @@ class Screen:
         this screen that this session runs, for a bare screen's one driver."""
         print(f"{self.setting.heading()}")
         if self.setting.desktop is None:
+            # One driver for every road of the screen, run once: a driver
+            # that timed out fails the roads after it too, without a rerun.
             if self.bare_run is None:
-                self.bare_run = DriverRun(self.wine, self.env, self.setting.name, chosen,
-                                          self.driver_options())
+                try:
+                    self.bare_run = DriverRun(self.wine, self.env, self.setting.name, chosen,
+                                              self.driver_options())
+                except Fault as fault:
+                    self.bare_run = fault
+            if isinstance(self.bare_run, Fault):
+                raise self.bare_run
             return self._judge(self.bare_run, road)
         return self._run_on_desktop(road)
 
