@@ -58,9 +58,9 @@ class AtTheDesktop : public Player {
 
   std::string Answer(HWND box, const Expect& expect) override {
     Saw("%s box shown; pressing Return on the keyboard, its default button %d\n",
-                BoxName(expect.Kind), expect.Button);
+        BoxName(expect.Kind), expect.Button);
     // Wine's X11 driver keeps a top-level window's own X window in this
-    // property; a box inside Wine's virtual desktop has none.
+    // property; a box Wine draws inside another X window of its own has none.
     const auto window =
         reinterpret_cast<std::uintptr_t>(GetPropA(box, "__wine_x11_whole_window"));
     return Ask("press-return " + (window == 0 ? std::string("none") : std::to_string(window)), "");

@@ -37,7 +37,7 @@ std::string CheckCalls(const std::string& traceFile, std::uint64_t offset, DWORD
   const std::vector<std::string> broken = BrokenCallRules(calls, road);
   if (broken.empty()) {
     Saw("calls: %u of the launcher's own, every rule kept\n",
-                static_cast<unsigned>(calls.size()));
+        static_cast<unsigned>(calls.size()));
     return "";
   }
   Saw("the launcher's own calls:\n");

@@ -36,9 +36,8 @@ std::string LayOut(const Scenario& road, int number, const std::string& work,
   place->Place = !road.Folder.empty() ? place->Dir + "\\" + road.Folder : place->Dir;
   if (!road.Folder.empty()) {
     if (!CreateDirectoryA(place->Place.c_str(), nullptr)) return "cannot make the folder";
-    Saw("folder of %u bytes, %d characters\n",
-                static_cast<unsigned>(place->Place.size()),
-                MultiByteToWideChar(CP_ACP, 0, place->Place.c_str(), -1, nullptr, 0) - 1);
+    Saw("folder of %u bytes, %d characters\n", static_cast<unsigned>(place->Place.size()),
+        MultiByteToWideChar(CP_ACP, 0, place->Place.c_str(), -1, nullptr, 0) - 1);
   }
   place->Launcher = place->Place + "\\" + road.LauncherName;
   place->Game = place->Place + "\\ra3.exe";

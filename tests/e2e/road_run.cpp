@@ -40,9 +40,8 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
       const char* from = "";
       launched->Range = LoadedRange(process.hProcess, suite.Image, &from);
       Saw("launcher image %08llX-%08llX (%s)\n",
-                  static_cast<unsigned long long>(launched->Range.Base),
-                  static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size),
-                  from);
+          static_cast<unsigned long long>(launched->Range.Base),
+          static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size), from);
     }
     if (const std::string fault = CheckBox(box, expect, texts, launched->Range, &launched->Boxes);
         !fault.empty()) {
@@ -172,7 +171,7 @@ std::string PrimaryMonitorWidthFault(const Screen& screen, long width) {
     return "the launcher's width is " + std::to_string(width) + ", not " + primary;
   }
   Saw("width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
-              screen.Monitors, screen.AllMonitorsWidth);
+      screen.Monitors, screen.AllMonitorsWidth);
   return "";
 }
 
