@@ -55,6 +55,15 @@ def only_collecting(config):
     return config.option.collectonly or config.option.help or config.option.version
 
 
+def script_succeeds(script, *arguments):
+    """Whether one of scripts/ ran to success within an hour."""
+    try:
+        return subprocess.run(["bash", os.path.join(CHECKOUT, "scripts", script), *arguments],
+                              timeout=3600).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
+
+
 def pytest_cmdline_main(config):
     """On the host: builds the exes first where none were given, and runs a
     Wine 10 session inside the Debian 13 root (made first if it is not
@@ -62,19 +71,14 @@ def pytest_cmdline_main(config):
     environment. Its exit code is this run's."""
     if only_collecting(config) or config.getoption("--inside-root"):
         return None
-    if not config.getoption("--launcher"):
-        said = subprocess.run(["bash", os.path.join(CHECKOUT, "scripts", "build-windows.sh")],
-                              timeout=3600)
-        if said.returncode != 0:
-            raise pytest.UsageError("the exes could not be built: bash scripts/build-windows.sh "
-                                    "failed (see above)")
+    if not config.getoption("--launcher") and not script_succeeds("build-windows.sh"):
+        raise pytest.UsageError("the exes could not be built: bash scripts/build-windows.sh "
+                                "failed or its hour ran out (see above)")
     if config.getoption("--wine") != 10:
         return None
-    said = subprocess.run(["bash", os.path.join(CHECKOUT, "scripts", "install-deps.sh"),
-                           "wine10"], timeout=3600)
-    if said.returncode != 0:
+    if not script_succeeds("install-deps.sh", "wine10"):
         raise pytest.UsageError("the Wine 10 suite cannot run: the Debian 13 root cannot be made "
-                                "or entered (see above)")
+                                "or entered, or its hour ran out (see above)")
     launcher, tools = launcher_and_tools(config)
     arguments = []
     for argument in config.invocation_params.args:
