@@ -68,6 +68,11 @@ int ScreenFault(const std::string& fault) {
   return 1;
 }
 
+// A check of the screen made and recorded: true when it found a fault.
+bool ScreenBroke(const std::string& check, const std::string& fault) {
+  return !Checked(check, fault).empty();
+}
+
 std::string Reports(const std::vector<Report>& reports) {
   std::string json = "[";
   for (const Report& report : reports) {
@@ -114,16 +119,13 @@ int main(int argc, char** argv) {
   if (!suite.Shots.empty()) CreateDirectoryA(suite.Shots.c_str(), nullptr);
 
   OpenRecord("screen");
-  if (const std::string fault = Checked("WineOnTheDisplay", CheckWineOnTheDisplay()); !fault.empty())
-    return ScreenFault(fault);
-  if (!Checked("RelayedFunctions",
-               SetRelayedFunctions() ? "" : "cannot name the relayed functions in the registry")
-           .empty()) {
-    return ScreenFault("cannot name the relayed functions in the registry");
-  }
+  std::string fault = CheckWineOnTheDisplay();
+  if (ScreenBroke("WineOnTheDisplay", fault)) return ScreenFault(fault);
+  fault = SetRelayedFunctions() ? "" : "cannot name the relayed functions in the registry";
+  if (ScreenBroke("RelayedFunctions", fault)) return ScreenFault(fault);
   LauncherImage& image = suite.Image;
-  if (!ReadLauncherImage(suite.Launcher, &image))
-    return ScreenFault(Checked("LauncherImage", suite.Launcher + " is not a PE image"));
+  fault = ReadLauncherImage(suite.Launcher, &image) ? "" : suite.Launcher + " is not a PE image";
+  if (ScreenBroke("LauncherImage", fault)) return ScreenFault(fault);
   NumberField("bits", image.ThirtyTwoBit ? 32 : 64);
   Saw("launcher %s: %s, preferred image %08llX-%08llX", suite.Launcher.c_str(),
       image.ThirtyTwoBit ? "32-bit (PE32)" : "64-bit (PE32+)",
@@ -142,23 +144,17 @@ int main(int argc, char** argv) {
       GetACP(), physical.c_str(), options.Dpi, GetSystemMetrics(SM_CXSCREEN),
       GetSystemMetrics(SM_CYSCREEN), suite.Args.c_str());
   // Every text the launcher shows and every name it meets is GBK.
-  if (GetACP() != 936) {
-    return ScreenFault(Checked(
-        "CodePage936", "Wine's ANSI code page is " + std::to_string(GetACP()) +
-                           ", not 936: Wine needs LANG=zh_CN.UTF-8, with no LC_ALL or LC_CTYPE "
-                           "over it, and the locale generated"));
+  fault = GetACP() == 936 ? ""
+                          : "Wine's ANSI code page is " + std::to_string(GetACP()) +
+                                ", not 936: Wine needs LANG=zh_CN.UTF-8, with no LC_ALL or "
+                                "LC_CTYPE over it, and the locale generated";
+  if (ScreenBroke("CodePage936", fault)) return ScreenFault(fault);
+  if (!options.Screen.empty()) {
+    fault = options.Screen == physical ? "" : "the screen is " + physical + ", not " + options.Screen;
+    if (ScreenBroke("ScreenAsTheSettingGives", fault)) return ScreenFault(fault);
   }
-  if (!options.Screen.empty() &&
-      !Checked("ScreenAsTheSettingGives", options.Screen != physical
-                                              ? "the screen is " + physical + ", not " + options.Screen
-                                              : "")
-           .empty()) {
-    return ScreenFault("the screen is " + physical + ", not " + options.Screen);
-  }
-  if (const std::string scaling = Checked("ScreenScaledAsTheDpiSays", CheckScaling(suite.Display));
-      !scaling.empty()) {
-    return ScreenFault(scaling);
-  }
+  fault = CheckScaling(suite.Display);
+  if (ScreenBroke("ScreenScaledAsTheDpiSays", fault)) return ScreenFault(fault);
   // The launcher, which has no DPI awareness either, sees the same.
   suite.WorkArea = WorkAreaOfThisScreen();
   Field("work_area", suite.WorkArea);
@@ -168,11 +164,10 @@ int main(int argc, char** argv) {
   Saw("monitors: %d, %d wide together; %s; Wine's taskbar: %s", suite.Display.Monitors,
       suite.Display.AllMonitorsWidth, DescribeMonitors().c_str(), Taskbar().c_str());
   if (!options.WorkArea.empty()) {
-    const std::string fault =
-        suite.WorkArea != options.WorkArea
-            ? "Wine's work area is " + suite.WorkArea + ", not " + options.WorkArea
-            : "";
-    if (!Checked("WorkAreaAsTheSettingGives", fault).empty()) return ScreenFault(fault);
+    fault = suite.WorkArea == options.WorkArea
+                ? ""
+                : "Wine's work area is " + suite.WorkArea + ", not " + options.WorkArea;
+    if (ScreenBroke("WorkAreaAsTheSettingGives", fault)) return ScreenFault(fault);
   }
   WriteRecord("");
 
@@ -186,10 +181,10 @@ int main(int argc, char** argv) {
       continue;
     }
     std::vector<Report> reports;
-    const std::string fault = RunRoad(*road, number, suite, &reports);
-    Field("outcome", fault.empty() ? "kept" : "broke");
+    const std::string found = RunRoad(*road, number, suite, &reports);
+    Field("outcome", found.empty() ? "kept" : "broke");
     JsonField("reports", Reports(reports));
-    WriteRecord(fault);
+    WriteRecord(found);
   }
   return 0;
 }

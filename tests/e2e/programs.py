@@ -10,6 +10,15 @@ import subprocess
 from waits import Fault
 
 
+def log_words(path):
+    """A program's log, on one line."""
+    try:
+        with open(path, errors="replace") as log:
+            return " ".join(log.read().split()) or "it said nothing"
+    except OSError:
+        return "it said nothing"
+
+
 class Program:
     def __init__(self, name, command, env, folder, pass_fds=()):
         self.name = name
@@ -25,12 +34,7 @@ class Program:
         self.display = env.get("DISPLAY") or "(none yet)"
 
     def words(self):
-        """Its log, on one line."""
-        try:
-            with open(self.log_path, errors="replace") as log:
-                return " ".join(log.read().split()) or "it said nothing"
-        except OSError:
-            return "it said nothing"
+        return log_words(self.log_path)
 
     def still_running(self):
         if self.process.poll() is not None:

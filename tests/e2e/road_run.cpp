@@ -110,10 +110,8 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   if (!fault.empty()) return fault;
 
   Saw("exit code %lu (%08lX)\n", exitCode, exitCode);
-  if (!Checked("exit code", exitCode != road.ExitCode ? "exit code " + std::to_string(exitCode) : "")
-           .empty()) {
-    return "exit code " + std::to_string(exitCode);
-  }
+  const std::string exitFault = exitCode == road.ExitCode ? "" : "exit code " + std::to_string(exitCode);
+  if (!Checked("exit code", exitFault).empty()) return exitFault;
   // The text stays where a player pastes once the launcher is gone, as long
   // as Wine runs; a road that leaves the clipboard alone leaves the
   // sentinel there.

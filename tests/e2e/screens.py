@@ -14,7 +14,7 @@ import linux_clipboards
 import x_screen
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
-from programs import Program, stop_all
+from programs import Program, log_words, stop_all
 from waits import Fault, wait_until
 
 # Seconds Wine may take to end once its last program (the driver) is gone,
@@ -114,11 +114,8 @@ class Screen:
         self.watched.setdefault(name, WatchedPid(name, pid, self))
 
     def log_of(self, name):
-        try:
-            with open(os.path.join(self.folder, f"{name}.log"), errors="replace") as log:
-                return " ".join(log.read().split()) or "it said nothing"
-        except OSError:
-            return "it said nothing"
+        """The log of a program of the screen's, by name, on one line."""
+        return log_words(os.path.join(self.folder, f"{name}.log"))
 
     def wait(self, seconds, holds, what):
         """Waits until holds(), while every program of the screen runs."""

@@ -46,18 +46,3 @@ def run(command, seconds, what, check=True, **options):
         raise Fault(f"{what} ended with exit code {done.returncode}: {words}")
     return done
 
-
-def stop_process(process, seconds, what):
-    """Asks a started process (Popen) to end, then makes it; returns a fault
-    naming it when it had not ended within seconds of being asked, else
-    None."""
-    if process.poll() is not None:
-        return None
-    process.terminate()
-    try:
-        process.wait(seconds)
-        return None
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait(5)
-        return f"{what} did not end in {seconds:g} s"

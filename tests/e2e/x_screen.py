@@ -11,6 +11,7 @@ display number itself and says it once it is ready (-displayfd)."""
 
 import os
 import secrets
+import select
 import shutil
 
 from programs import Program
@@ -44,7 +45,6 @@ class XScreen:
         self.env = dict(env, DISPLAY=self.display, XAUTHORITY=self.auth)
 
     def _read_number(self, read):
-        import select
         text = b""
         with os.fdopen(read, "rb", buffering=0) as pipe:
             while not text.endswith(b"\n"):
