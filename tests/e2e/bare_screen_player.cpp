@@ -9,8 +9,6 @@ namespace {
 
 class OnBareScreen : public Player {
  public:
-  std::string CannotGive(const Expect&) const override { return ""; }
-  std::string Who() const override { return "the driver"; }
   std::string BeforeTheRun() override { return ""; }
   std::string WhileTheNoticeIsUp(const std::string&) override { return ""; }
   std::string Answer(HWND box, const Expect& expect) override {

@@ -9,6 +9,7 @@
 #include "clipboard.h"
 #include "escaped.h"
 #include "find_box.h"
+#include "waits.h"
 
 namespace {
 
@@ -53,13 +54,12 @@ std::string CheckReport(const std::string& caption, const std::string& text, con
 }  // namespace
 
 HWND WaitForBox(const PROCESS_INFORMATION& process, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < timeoutMs) {
-    if (const HWND box = BoxOf(process.dwProcessId, true)) return box;
-    if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) return nullptr;
-    Pump(50);
-  }
-  return nullptr;
+  HWND box = nullptr;
+  WaitUntil(timeoutMs, [&] {
+    box = BoxOf(process.dwProcessId, true);
+    return box != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+  });
+  return box;
 }
 
 std::string CheckBox(HWND box, const Expect& expect, const BoxTexts& texts,
@@ -86,27 +86,20 @@ std::string CheckBox(HWND box, const Expect& expect, const BoxTexts& texts,
 }
 
 std::string WaitForBoxToClose(HWND box, BoxKind kind) {
-  const DWORD start = GetTickCount();
-  while (IsWindow(box) && GetTickCount() - start < kBoxTimeoutMs) Pump(20);
-  if (IsWindow(box)) {
-    return std::string(BoxName(kind)) + " box did not close in " +
-           std::to_string(kBoxTimeoutMs / 1000) + " s";
-  }
-  return "";
+  if (WaitUntil(kBoxTimeoutMs, [box] { return !IsWindow(box); })) return "";
+  return std::string(BoxName(kind)) + " box did not close " + HowLongItWaited();
 }
 
 std::string WaitForEnd(const PROCESS_INFORMATION& process, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT &&
-         GetTickCount() - start < timeoutMs) {
-    if (const HWND box = BoxOf(process.dwProcessId, true)) {
-      return "unexpected box \"" + Escaped(BoxCaption(box)) + "\": \"" + Escaped(BoxText(box)) +
-             "\"";
-    }
-    Pump(50);
+  HWND box = nullptr;
+  const bool ended = WaitUntil(timeoutMs, [&] {
+    box = BoxOf(process.dwProcessId, true);
+    return box != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+  });
+  if (box != nullptr) {
+    return "unexpected box \"" + Escaped(BoxCaption(box)) + "\": \"" + Escaped(BoxText(box)) +
+           "\"";
   }
-  if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
-    return "launcher did not end in " + std::to_string(timeoutMs / 1000) + " s";
-  }
+  if (!ended) return "launcher did not end " + HowLongItWaited();
   return "";
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "launcher_image.h"
-#include "scenarios.h"
+#include "roads.h"
 
 // How long a box may take to come, or to go once answered.
 constexpr DWORD kBoxTimeoutMs = 20000;

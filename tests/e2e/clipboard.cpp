@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "escaped.h"
+#include "waits.h"
 
 namespace {
 
@@ -17,11 +18,7 @@ HWND MakeWindow() {
 }
 
 bool OpenClipboardPatiently(HWND owner) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    if (OpenClipboard(owner)) return true;
-    Pump(20);
-  }
-  return false;
+  return WaitUntil(3000, [owner] { return OpenClipboard(owner) != FALSE; });
 }
 
 // Hands a copy of bytes to the open clipboard as format.
@@ -58,15 +55,6 @@ std::string Narrow(const std::wstring& wide) {
 }
 
 }  // namespace
-
-void Pump(DWORD milliseconds) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    Sleep(10);
-  } while (GetTickCount() - start < milliseconds);
-}
 
 bool SetSentinel() {
   const HWND owner = OpenClipboardWithOwnWindow();

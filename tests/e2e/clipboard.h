@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-// Waits in short slices, dispatching this thread's messages meanwhile, so a
-// clipboard owner window of ours never stalls another program.
-void Pump(DWORD milliseconds);
-
 // Puts the sentinel's three formats on the clipboard: a text, a different
 // wide text and a format of the suite's own, so that a hand-off that does not
 // empty the clipboard first leaves something behind.

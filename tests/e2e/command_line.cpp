@@ -5,8 +5,7 @@
 
 const char kUsage[] =
     "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> --trace <file> "
-    "--scenario <name>... [--shots <dir>] [--screen <width>x<height>] [--dpi <dpi>] "
-    "[--player <dir>] [--work-area <area>]\n"
+    "--road <name>... [--shots <dir>] [--road-seconds <seconds>] [--player <dir>]\n"
     "       driver --show-clipboard\n";
 
 std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
@@ -26,22 +25,19 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       options->Trace = value;
     } else if (option == "--shots") {
       options->Shots = value;
-    } else if (option == "--screen") {
-      options->Screen = value;
-    } else if (option == "--dpi") {
-      options->Dpi = std::atoi(value.c_str());
+    } else if (option == "--road-seconds") {
+      options->RoadSeconds = std::atoi(value.c_str());
     } else if (option == "--player") {
       options->PlayerFolder = value;
-    } else if (option == "--work-area") {
-      options->WorkArea = value;
-    } else if (option == "--scenario") {
+    } else if (option == "--road") {
       options->Roads.push_back(value);
     } else {
       return "no option is called " + option;
     }
   }
   if (options->Trace.empty()) return "no --trace: the launcher's calls must be checked on every road";
-  if (options->Roads.empty()) return "no --scenario: a run of no road would pass by doing nothing";
-  if (options->Dpi < 96) return "--dpi " + std::to_string(options->Dpi) + ": the dpi is 96 or more";
+  if (options->Roads.empty()) return "no --road: a run of no road would pass by doing nothing";
+  if (options->RoadSeconds < 10)
+    return "--road-seconds " + std::to_string(options->RoadSeconds) + ": a road needs 10 s or more";
   return "";
 }

@@ -1,14 +1,13 @@
-// The driver's command line: what it is asked to run, on which screen, and
-// where its tools, records and trace are. Every option needs its value; an
-// option the driver does not know is refused, naming it, so that a
-// misspelt or renamed one is never dropped. What the screen must be (its
-// size, dpi and work area) and who answers the boxes (the driver itself, or
-// a player at a Linux desktop met in a shared folder) come from the suite.
+// The driver's command line: what it is asked to run, and where its tools,
+// records and trace are. Every option needs its value; an option the driver
+// does not know is refused, naming it, so that a misspelt or renamed one is
+// never dropped. Who answers the boxes (the driver itself, or a player at a
+// Linux desktop met in a shared folder) and each road's time come from the
+// suite.
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
-//          --trace <file> --scenario <name>... [--shots <directory>]
-//          [--screen <width>x<height>] [--dpi <dots per inch>]
+//          --trace <file> --road <name>... [--shots <directory>]
+//          [--road-seconds <seconds>]
 //          [--player <folder shared with the player at the desktop>]
-//          [--work-area "<width>x<height> at <x>,<y>"]
 //   driver --show-clipboard   the clipboard's text
 #pragma once
 
@@ -20,10 +19,8 @@ extern const char kUsage[];
 struct DriverOptions {
   std::string Launcher, Game, Debugger, Work;
   std::string Trace, Shots;
-  std::string Screen;  // "<width>x<height>" the screen must be; any when empty
-  int Dpi = 96;
+  int RoadSeconds = 90;      // each road ends within it, every wait of its own included
   std::string PlayerFolder;  // where the player at the desktop is met; none when the driver answers
-  std::string WorkArea;      // the work area Wine must give a program; unchecked when empty
   std::vector<std::string> Roads;
 };
 

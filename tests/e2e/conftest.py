@@ -1,17 +1,18 @@
-"""The end-to-end suite's runner side: its options, the Wine 10 run moved
-into the Debian 13 root, the choice of roads, the time limits, and the
-fixtures: the suite's prefix (one a session) and each screen (one a
-setting, started once for its roads and stopped after them, whatever
-happened). The tests themselves are in test_roads.py."""
+"""The end-to-end suite's runner side: its options, the tables held to
+each other when the tests are collected, the choice of roads, each test's
+time limit (bounds.py), and the fixtures: the session's prefix, each screen
+(one a setting, started once for its roads and stopped after them, whatever
+happened) and each test's folder. The tests themselves are in
+test_roads.py. This runs tests only: it builds, installs and enters
+nothing (scripts/e2e.sh does, for a person; the ctest cases for CI)."""
 
-import argparse
 import os
 import shutil
-import subprocess
 import tempfile
 
 import pytest
 
+import bounds
 import roads as road_table
 import wine as wine_module
 import x_screen
@@ -20,17 +21,14 @@ from settings import SETTING_NAMED, SETTINGS
 from waits import Fault
 
 CHECKOUT = wine_module.CHECKOUT
-ROADS = road_table.read_table()
-# The time limit of a test: a desktop road's, and a bare screen's first
-# road, which runs the driver over every road of its screen, per road.
-DESKTOP_ROAD_SECONDS = 300
-BARE_SCREEN_SECONDS_PER_ROAD = 60
+TOOLS = ("e2e_driver", "stand_in_game", "stand_in_debugger")
 
 
 def pytest_addoption(parser):
     group = parser.getgroup("launcher", "the launcher's end-to-end roads")
     group.addoption("--wine", type=int, choices=(8, 10), default=8,
-                    help="the host's Wine 8, or Wine 10 in the Debian 13 root (default 8)")
+                    help="the host's Wine 8, or Wine 10, which runs inside the Debian 13 root "
+                         "(default 8)")
     group.addoption("--bits", type=int, choices=(32, 64), default=32,
                     help="the release exe (32, the default) or the 64-bit build")
     group.addoption("--launcher", help="that exe instead of the checkout's build/win<bits>")
@@ -39,8 +37,6 @@ def pytest_addoption(parser):
                     help="run only the road of that exact name (GnomeAbsent); again for more")
     group.addoption("--setting", action="append", default=[],
                     help="run only the roads of that setting; again for more")
-    # Said by the host's run to the one it starts inside the Debian 13 root.
-    group.addoption("--inside-root", action="store_true", help=argparse.SUPPRESS)
 
 
 def launcher_and_tools(config):
@@ -51,59 +47,83 @@ def launcher_and_tools(config):
     return os.path.abspath(launcher), os.path.abspath(tools)
 
 
-def only_collecting(config):
-    return config.option.collectonly or config.option.help or config.option.version
-
-
-def script_succeeds(script, *arguments):
-    """Whether one of scripts/ ran to success within an hour."""
+def read_roads():
+    """The table of roads, held to the settings: a road no setting runs
+    must be marked so, and one so marked is run by none."""
     try:
-        return subprocess.run(["bash", os.path.join(CHECKOUT, "scripts", script), *arguments],
-                              timeout=3600).returncode == 0
-    except subprocess.TimeoutExpired:
-        return False
-
-
-def pytest_cmdline_main(config):
-    """On the host: builds the exes first where none were given, and runs a
-    Wine 10 session inside the Debian 13 root (made first if it is not
-    there), with everything passed in as options, since the root keeps no
-    environment. Its exit code is this run's."""
-    if only_collecting(config) or config.getoption("--inside-root"):
-        return None
-    if not config.getoption("--launcher") and not script_succeeds("build-windows.sh"):
-        raise pytest.UsageError("the exes could not be built: bash scripts/build-windows.sh "
-                                "failed or its hour ran out (see above)")
-    if config.getoption("--wine") != 10:
-        return None
-    if not script_succeeds("install-deps.sh", "wine10"):
-        raise pytest.UsageError("the Wine 10 suite cannot run: the Debian 13 root cannot be made "
-                                "or entered, or its hour ran out (see above)")
-    launcher, tools = launcher_and_tools(config)
-    arguments = []
-    for argument in config.invocation_params.args:
-        path = os.path.join(str(config.invocation_params.dir), argument)
-        arguments.append(os.path.abspath(path) if os.path.exists(path) else argument)
-    command = ["bash", os.path.join(CHECKOUT, "scripts", "debian13-root.sh"), "run",
-               "bash", "-c", 'cd "$0" && exec /usr/bin/python3 -m pytest "$@"', CHECKOUT,
-               *arguments, "--inside-root", "--launcher", launcher, "--tools", tools]
-    return subprocess.run(command).returncode
-
-
-def pytest_configure(config):
+        roads = road_table.read_table()
+    except road_table.TableError as error:
+        raise pytest.UsageError(str(error)) from None
     for setting in SETTINGS:
         for road in setting.roads:
-            if road not in ROADS:
-                raise pytest.UsageError(f"the setting {setting.name} names the road {road}, "
-                                        f"which roads.txt does not have")
-            why = ROADS[road].why_return_cannot_answer()
+            if road not in roads:
+                raise pytest.UsageError(f"the setting {setting.name} (settings.py) names the "
+                                        f"road {road}, which {road_table.TABLE} does not have")
+            why = roads[road].why_return_cannot_answer()
             if setting.desktop and why:
                 raise pytest.UsageError(f"the road {setting.test_name(road)} cannot be answered "
                                         f"on {setting.name}: {why}")
+    run = {road for setting in SETTINGS for road in setting.roads}
+    for road in roads.values():
+        if road.name not in run and not road.run_by_no_setting:
+            raise pytest.UsageError(
+                f"{road_table.TABLE} line {road.line}, Road: no setting (settings.py) runs "
+                f"{road.name}; name it in a setting, or say why in \"Run by no setting\"")
+        if road.name in run and road.run_by_no_setting:
+            raise pytest.UsageError(
+                f"{road_table.TABLE} line {road.line}, Run by no setting: a setting runs "
+                f"{road.name}")
+    return roads
+
+
+ROADS = {}
+
+
+def pytest_configure(config):
+    ROADS.update(read_roads())
     unknown = [name for name in config.getoption("--setting") if name not in SETTING_NAMED]
     if unknown:
         raise pytest.UsageError(f"no setting is called {', '.join(unknown)}: the settings are "
                                 f"{', '.join(SETTING_NAMED)}")
+
+
+def only_collecting(config):
+    return config.option.collectonly or config.option.help or config.option.version
+
+
+def image_bits(path):
+    """32 or 64, from a PE image's optional header; None when it is none."""
+    with open(path, "rb") as file:
+        data = file.read(4096)
+    at = int.from_bytes(data[60:64], "little")
+    magic = data[at + 24:at + 26]
+    return {b"\x0b\x01": 32, b"\x0b\x02": 64}.get(magic)
+
+
+def pytest_sessionstart(session):
+    """What the roads need, there before any runs; else what to run first."""
+    config = session.config
+    if only_collecting(config):
+        return
+    wine_number, bits = config.getoption("--wine"), config.getoption("--bits")
+    launcher, tools = launcher_and_tools(config)
+    first = f"bash scripts/e2e.sh --wine {wine_number} --bits {bits} (it builds what is missing)"
+    for path in (launcher, *(os.path.join(tools, f"{tool}.exe") for tool in TOOLS)):
+        if not os.path.isfile(path):
+            raise pytest.UsageError(f"{path} is missing: run {first}, or give --launcher and "
+                                    f"--tools")
+    if image_bits(launcher) != bits:
+        raise pytest.UsageError(f"--bits {bits}, but {launcher} is "
+                                f"{'no PE image' if image_bits(launcher) is None else 'the other build'}")
+    try:
+        version = wine_module.version()
+    except Fault as fault:
+        raise pytest.UsageError(f"no Wine to run: {fault}: run {first}") from None
+    if not version.startswith(f"wine-{wine_number}."):
+        where = ("Wine 10 runs inside the Debian 13 root" if wine_number == 10 else
+                 "Wine 8 is the host's, outside the Debian 13 root")
+        raise pytest.UsageError(f"--wine {wine_number}, but this Wine is {version}: {where}: "
+                                f"run {first}")
 
 
 class Case:
@@ -121,8 +141,23 @@ class Case:
 
     def seconds(self):
         if self.setting.desktop:
-            return DESKTOP_ROAD_SECONDS
-        return BARE_SCREEN_SECONDS_PER_ROAD * len(self.setting.roads)
+            return bounds.desktop_road_seconds(len(self.setting.clipboards))
+        return bounds.bare_road_seconds()
+
+
+def time_limit(seconds):
+    """The runner's limit on a test's own call, past every bound inside it.
+    func_only is said on the mark: pytest-timeout 2.1 (Debian 12's) takes a
+    mark without it to time the fixtures' set-up and tear-down too,
+    whatever pytest.ini says."""
+    return pytest.mark.timeout(seconds, func_only=True)
+
+
+def report_kinds(setting):
+    """The kinds of report the setting's roads show (report clipboard,
+    report launch)."""
+    return {box for road in setting.roads for box in ROADS[road].boxes
+            if box.startswith("report")}
 
 
 def pytest_generate_tests(metafunc):
@@ -132,43 +167,53 @@ def pytest_generate_tests(metafunc):
         metafunc.parametrize(
             "screen, case",
             [pytest.param(case.setting.name, case, id=case.id,
-                          marks=[pytest.mark.timeout(case.seconds())] +
+                          marks=[time_limit(case.seconds())] +
                                 ([pytest.mark.skip(reason=case.skip)] if case.skip else []))
              for case in cases],
             indirect=["screen"], scope="session")
     if metafunc.definition.name == "test_report_addresses_differ":
-        metafunc.parametrize("build", [f"wine{wine}-{bits}"])
+        # Where two kinds of failure can be compared: on a setting whose
+        # roads show both.
+        metafunc.parametrize(
+            "screen",
+            [pytest.param(setting.name, id=f"wine{wine}-{bits}-{setting.name}",
+                          marks=[time_limit(bounds.JUDGING_SECONDS)] +
+                                ([pytest.mark.skip(reason=f"not on Wine {wine}: "
+                                                          f"{setting.why_not_on_other_wines}")]
+                                 if wine not in setting.wines else []))
+             for setting in SETTINGS if len(report_kinds(setting)) > 1],
+            indirect=True, scope="session")
+
+
+def chosen_setting(item):
+    return SETTING_NAMED[item.callspec.params["screen"]]
 
 
 def pytest_collection_modifyitems(config, items):
     """The exact choice of roads and settings; the report addresses' test
-    after every road, and only when no road was chosen by name."""
+    goes with a choice of settings, which runs several roads, not with a
+    choice of roads by name."""
     roads, settings = config.getoption("--road"), config.getoption("--setting")
     if not roads and not settings:
-        items.sort(key=lambda item: item.name.startswith("test_report_addresses_differ"))
         return
     chosen, dropped = [], []
     for item in items:
-        case = item.callspec.params.get("case") if hasattr(item, "callspec") else None
-        # The report addresses' test goes with a choice of settings, which
-        # runs several roads, not with a choice of roads by name.
-        keep = (case.name in roads or case.setting.name in settings) if case else not roads
+        case = item.callspec.params.get("case")
+        keep = (case.name in roads or case.setting.name in settings) if case else (
+            not roads and chosen_setting(item).name in settings)
         (chosen if keep else dropped).append(item)
     for name in roads:
         cases = [item.callspec.params["case"] for item in chosen
-                 if item.callspec.params["case"].name == name]
+                 if item.callspec.params.get("case") and item.callspec.params["case"].name == name]
         if not cases:
-            raise pytest.UsageError(f"no road is called {name}: the roads are "
-                                    f"{', '.join(sorted(known_road_names()))}")
+            known = sorted({setting.test_name(road) for setting in SETTINGS
+                            for road in setting.roads})
+            raise pytest.UsageError(f"no road is called {name}: the roads are {', '.join(known)}")
         if all(case.skip for case in cases):
             raise pytest.UsageError(f"{name} runs on the {cases[0].setting.name} setting, which "
                                     f"this run does not have: {cases[0].skip}")
     items[:] = chosen
     config.hook.pytest_deselected(items=dropped)
-
-
-def known_road_names():
-    return {setting.test_name(road) for setting in SETTINGS for road in setting.roads}
 
 
 def pytest_sessionfinish(session, exitstatus):
@@ -184,62 +229,43 @@ def pytest_report_header(config):
 
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
-    """A fault the suite found is its message alone, not a traceback."""
+    """A fault the suite found is its message alone, not a traceback, with
+    the folder that keeps what the test saw."""
     outcome = yield
     report = outcome.get_result()
     if call.excinfo is not None and call.excinfo.errisinstance(Fault):
-        report.longrepr = f"{call.when}: {call.excinfo.value}"
+        folder = item.funcargs.get("road_folder")
+        kept = f" (what it saw: {folder})" if folder and call.when == "call" else ""
+        report.longrepr = f"{call.when}: {call.excinfo.value}{kept}"
 
 
-class Suite:
+class WinePrefix:
     """What every screen shares: the prefix with the exes in it, its Wine,
-    the build's bits, and each report the launcher showed."""
+    the build's bits."""
 
-    def __init__(self, prefix, wine, bits):
-        self.prefix, self.wine, self.bits = prefix, wine, bits
-        self.reports = []
-
-
-def image_bits(path):
-    """32 or 64, from a PE image's optional header; None when it is none."""
-    with open(path, "rb") as file:
-        data = file.read(4096)
-    at = int.from_bytes(data[60:64], "little")
-    magic = data[at + 24:at + 26]
-    return {b"\x0b\x01": 32, b"\x0b\x02": 64}.get(magic)
+    def __init__(self, path, wine, bits):
+        self.path, self.wine, self.bits = path, wine, bits
 
 
 @pytest.fixture(scope="session")
-def suite(request):
+def prefix(request):
     """A fresh WoW64 prefix with the exes in C:\\e2e\\bin, made on a screen of
     its own before any window manager starts (a prefix made under openbox
     once hung in its set-up); removed after the session, with whatever of
     Wine is left."""
     config = request.config
-    wine_number, bits = config.getoption("--wine"), config.getoption("--bits")
+    bits = config.getoption("--bits")
     launcher, tools = launcher_and_tools(config)
-    for path in (launcher, *(os.path.join(tools, name) for name in
-                             ("e2e_driver.exe", "stand_in_game.exe", "stand_in_debugger.exe"))):
-        if not os.path.isfile(path):
-            raise Fault(f"{path} is missing: build it with bash scripts/build-windows.sh "
-                        f"(the win64 preset builds the tools)")
-    if image_bits(launcher) != bits:
-        raise Fault(f"--bits {bits}, but {launcher} is "
-                    f"{'no PE image' if image_bits(launcher) is None else 'the other build'}")
-    version = wine_module.version()
-    print(f"{version}: {bits}-bit launcher {launcher}")
-    if not version.startswith(f"wine-{wine_number}."):
-        raise Fault(f"--wine {wine_number}, but this Wine is {version}")
-    prefix = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
-    wine = wine_module.Wine(prefix)
+    print(f"{wine_module.version()}: {bits}-bit launcher {launcher}")
+    path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
+    wine = wine_module.Wine(path)
     try:
         bin_dir = wine.path("e2e", "bin")
         os.makedirs(bin_dir)
         shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
-        for tool, name in (("e2e_driver", "driver"), ("stand_in_game", "game"),
-                           ("stand_in_debugger", "debugger")):
+        for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
             shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
-        screen = x_screen.XScreen("1024x768", prefix, wine.env)
+        screen = x_screen.XScreen("1024x768", path, wine.env)
         try:
             print(wine.set_up(screen.env).strip())
             wine.end(screen.env)
@@ -248,29 +274,47 @@ def suite(request):
         if bits == 32 and not os.path.isdir(wine.path("windows", "syswow64")):
             raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
                         "is missing")
-        yield Suite(prefix, wine, bits)
+        yield WinePrefix(path, wine, bits)
     finally:
         wine.kill()
-        shutil.rmtree(prefix, ignore_errors=True)
+        shutil.rmtree(path, ignore_errors=True)
+
+
+def roads_for_the_driver(session, setting, bits):
+    """The roads a bare screen's one driver runs: those of its roads this
+    session chose, or every one on this build where the report addresses'
+    test of the setting is chosen, which compares them."""
+    items = [item for item in session.items if hasattr(item, "callspec")
+             and item.callspec.params.get("screen") == setting.name]
+    if any(item.originalname == "test_report_addresses_differ" for item in items):
+        return [road for road in setting.roads if not ROADS[road].why_not_on(bits)]
+    return [item.callspec.params["case"].road.name for item in items
+            if "case" in item.callspec.params and not item.callspec.params["case"].skip]
 
 
 @pytest.fixture(scope="session")
-def screen(request, suite):
+def screen(request, prefix, tmp_path_factory):
     """The setting's screen, started once for its roads and stopped after
     them, whatever happened: a fault in its end is an error of the test
-    after which it ended."""
+    after which it ended. A bare screen's one driver run is made here,
+    once; its fault, if any, is every road's."""
     setting = SETTING_NAMED[request.param]
-    screen = Screen(setting, suite)
-    screen.start()
-    yield screen
-    screen.stop()
+    folder = tmp_path_factory.mktemp(f"setting-{setting.name}")
+    screen = Screen(setting, prefix, str(folder))
+    try:
+        screen.start()
+    except Fault as fault:
+        raise Fault(f"{fault} (its logs: {folder})") from None
+    try:
+        if setting.desktop is None:
+            screen.run_bare(roads_for_the_driver(request.session, setting, prefix.bits))
+        yield screen
+    finally:
+        screen.stop()
 
 
 @pytest.fixture
-def chosen(request):
-    """Every road of the running test's setting that this session runs."""
-    case = request.node.callspec.params["case"]
-    return [item.callspec.params["case"].road.name for item in request.session.items
-            if hasattr(item, "callspec") and "case" in item.callspec.params
-            and item.callspec.params["case"].setting is case.setting
-            and not item.callspec.params["case"].skip]
+def road_folder(request, tmp_path_factory):
+    """The test's own folder, under pytest's temporary directory, which
+    keeps what its road saw; pytest's rule decides how long it stays."""
+    return str(tmp_path_factory.mktemp(request.node.callspec.id))

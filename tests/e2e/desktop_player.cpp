@@ -15,6 +15,7 @@
 #include "escaped.h"
 #include "files.h"
 #include "player.h"
+#include "waits.h"
 
 namespace {
 
@@ -32,16 +33,6 @@ class AtTheDesktop : public Player {
  public:
   explicit AtTheDesktop(const std::string& folder) : folder_(folder) {
     CreateDirectoryA(folder_.c_str(), nullptr);
-  }
-
-  // Return presses the box's default button and nothing else.
-  std::string Who() const override { return "the player at the desktop"; }
-
-  std::string CannotGive(const Expect& expect) const override {
-    if (expect.Button == DefaultButton(expect.Kind)) return "";
-    return std::string("Return presses the ") + BoxName(expect.Kind) + " box's default button, " +
-           ButtonName(DefaultButton(expect.Kind)) + ", and this road answers " +
-           ButtonName(expect.Button);
   }
 
   // The sentinel come through to the Linux side before the launcher takes
@@ -80,16 +71,8 @@ class AtTheDesktop : public Player {
     }
     const std::string answerPath = folder_ + "\\answer-" + number + ".txt";
     std::string bytes;
-    bool answered = false;
-    const DWORD start = GetTickCount();
-    while (!(answered = ReadFileBytes(answerPath, &bytes)) &&
-           GetTickCount() - start < kAnswerTimeoutMs) {
-      Pump(50);
-    }
-    if (!answered) {
-      return "the player did not answer \"" + request + "\" in " +
-             std::to_string(kAnswerTimeoutMs / 1000) + " s";
-    }
+    if (!WaitUntil(kAnswerTimeoutMs, [&] { return ReadFileBytes(answerPath, &bytes); }))
+      return "the player did not answer \"" + request + "\" " + HowLongItWaited();
     const std::size_t lineEnd = bytes.find('\n');
     const std::string status = bytes.substr(0, lineEnd);
     for (std::size_t at = lineEnd; at != std::string::npos && at + 1 < bytes.size();) {

@@ -1,75 +1,143 @@
-"""One run of the driver under Wine, over the roads asked for, and the
-records it gives (its facts, facts.h): one JSON object a line on its
-standard output. Wine writes the relay trace of the launcher's calls to the
-standard error the driver passes on, which goes to the trace file."""
+"""One run of the driver under Wine, over the roads asked for, and what it
+said: one JSON record a line (facts.h), written as each is known, to
+records.jsonl in the run's folder. Wine writes the relay trace of the
+launcher's calls to the driver's standard error, trace.txt there, which the
+driver reads back; the boxes' pictures go to pictures/. Each record must
+come within its bound (bounds.py): a driver that hangs is ended and named,
+with the road it was on, long before the test's own limit. Once it has
+ended, its exit code must say what its records say."""
 
 import json
-import subprocess
+import os
 
-from waits import Fault
+import bounds
+from programs import Program
+from waits import Fault, wait_until
+from wine import windows_path
 
-# Seconds a driver may take for each of its roads: its own waits are
-# bounded far below it.
-SECONDS_PER_ROAD = 120
+# What the driver's exit code says (driver.cpp).
+EXIT_RAN_EVERY_ROAD, EXIT_SCREEN_FAULT, EXIT_REFUSED = 0, 1, 2
 
 
 class DriverRun:
-    """What one driver run said: its screen record, its road records by
-    name, and a refusal."""
+    """A finished run of the driver: its screen record, its road records by
+    name; or the fault that ended it, which every road of it shares."""
 
-    def __init__(self, wine, env, run, roads, options):
-        bin_dir = "C:\\e2e\\bin\\"
-        trace = wine.path("e2e", f"trace-{run}.txt")
-        command = [wine.env["WINELOADER"], bin_dir + "driver.exe", bin_dir + "launcher.exe",
-                   bin_dir + "game.exe", bin_dir + "debugger.exe", f"C:\\e2e\\work-{run}",
-                   "--trace", f"C:\\e2e\\trace-{run}.txt", *options]
-        for road in roads:
-            command += ["--scenario", road]
-        seconds = SECONDS_PER_ROAD * len(roads)
-        with open(trace, "ab") as trace_file:
-            try:
-                done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=trace_file,
-                                      stdin=subprocess.DEVNULL, timeout=seconds)
-            except subprocess.TimeoutExpired:
-                raise Fault(f"time ran out: the driver did not end on display "
-                            f"{env.get('DISPLAY')} in {seconds} s") from None
-        self.exit_code = done.returncode
+    def __init__(self, wine, env, folder, roads, player_folder=None):
+        self.folder, self.roads_asked = folder, roads
+        self.records_path = os.path.join(folder, "records.jsonl")
         self.screen, self.refused, self.roads, self.other = None, None, {}, []
-        for line in done.stdout.decode("ascii", errors="replace").splitlines():
+        self.fault = None
+        bin_dir = "C:\\e2e\\bin\\"
+        command = [wine.env["WINELOADER"], bin_dir + "driver.exe", bin_dir + "launcher.exe",
+                   bin_dir + "game.exe", bin_dir + "debugger.exe",
+                   f"C:\\e2e\\work-{os.path.basename(folder)}",
+                   "--trace", windows_path(os.path.join(folder, "trace.txt")),
+                   "--shots", windows_path(os.path.join(folder, "pictures")),
+                   "--road-seconds", str(bounds.DRIVER_ROAD_SECONDS)]
+        if player_folder:
+            command += ["--player", windows_path(player_folder)]
+        for road in roads:
+            command += ["--road", road]
+        self.display = env.get("DISPLAY")
+        self.driver = None
+        try:
+            self.driver = Program("driver", command, env, folder,
+                                  output=(self.records_path, os.path.join(folder, "trace.txt")))
+            self._read_records()
+        except Fault as fault:
+            self.fault = str(fault)
+        finally:
+            if self.driver:
+                self.driver.stop(5)
+
+    def _read_records(self):
+        """Reads each record as it comes, each within its bound, then the
+        driver's end and its exit code."""
+        for number, waiting_for in enumerate(["screen", *self.roads_asked]):
+            seconds = (bounds.DRIVER_SCREEN_SECONDS if number == 0 else
+                       bounds.DRIVER_ROAD_SECONDS + bounds.DRIVER_AROUND_A_ROAD_SECONDS)
             try:
-                record = json.loads(line)
+                lines = wait_until(lambda: self._next_or_end(number), seconds, lambda: "")
+            except Fault:
+                raise Fault(self._hung(waiting_for, number, seconds)) from None
+            if lines is True:
+                raise Fault(self._ended_early(waiting_for))
+            self._take(lines[0])
+            if self.refused or (number == 0 and self.screen_fault()):
+                break
+        try:
+            wait_until(self._ended, bounds.DRIVER_END_SECONDS, lambda: "")
+        except Fault:
+            raise Fault(f"time ran out: the driver did not end on display {self.display} in "
+                        f"{bounds.DRIVER_END_SECONDS} s after its last record") from None
+        exit_code = self.driver.process.returncode
+        wanted = (EXIT_REFUSED if self.refused else
+                  EXIT_SCREEN_FAULT if self.screen_fault() else EXIT_RAN_EVERY_ROAD)
+        if exit_code != wanted:
+            raise Fault(f"the driver ended with exit code {exit_code}, not {wanted}, after its "
+                        f"records of {self._records_said()}{self._said()}")
+        if self.refused:
+            raise Fault(self.refused["fault"])
+        if self.screen_fault():
+            raise Fault(self.screen_fault())
+
+    def _next_or_end(self, read):
+        """The records after the first read ones; True when the driver has
+        ended without another; None while it runs."""
+        ended = self._ended()
+        return self._lines_after(read) or ended
+
+    def _records_said(self):
+        return ", ".join(["the screen", *self.roads]) if self.screen else "nothing"
+
+    def _lines_after(self, read):
+        """The whole lines of records.jsonl after the first read, or None."""
+        with open(self.records_path, "rb") as records:
+            lines = records.read().decode("ascii", errors="replace").split("\n")[:-1]
+        records = []
+        for line in lines:
+            try:
+                records.append(json.loads(line))
             except ValueError:
-                self.other.append(line)
-                continue
-            kind = record.get("record")
-            if kind == "screen":
-                self.screen = record
-            elif kind == "refused":
-                self.refused = record
-            elif kind == "road":
-                self.roads[record["road"]] = record
+                if line not in self.other:
+                    self.other.append(line)
+        return records[read:] or None
+
+    def _ended(self):
+        return self.driver.process.poll() is not None
+
+    def _take(self, record):
+        kind = record.get("record")
+        if kind == "screen":
+            self.screen = record
+        elif kind == "refused":
+            self.refused = record
+        elif kind == "road":
+            self.roads[record["road"]] = record
+
+    def _hung(self, waiting_for, number, seconds):
+        what = "its readings of the screen" if number == 0 else f"the road {waiting_for}"
+        done = (f", {number - 1} of its {len(self.roads_asked)} roads done before it"
+                if number else "")
+        return (f"time ran out: the driver did not end {what} on display {self.display} in "
+                f"{seconds} s{done} (its records: {self.records_path})")
+
+    def _ended_early(self, waiting_for):
+        code = self.driver.process.returncode
+        what = "its readings of the screen" if waiting_for == "screen" else f"the road {waiting_for}"
+        return f"the driver ended (exit code {code}) before {what}{self._said()}"
+
+    def _said(self):
+        return f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
 
     def screen_fault(self):
-        """The fault that kept any road from running, or None."""
-        if self.refused:
-            return self.refused["fault"]
-        if self.screen is None:
-            return self._ended_early("before the screen's checks")
-        if self.screen["fault"]:
-            failed = next((check["check"] for check in self.screen["checks"] if check["fault"]),
-                          "the screen")
-            return f"{failed}: {self.screen['fault']}"
-        return None
-
-    def record_of(self, road):
-        """The road's record; a fault when the driver gave none."""
-        if road not in self.roads:
-            raise Fault(self.screen_fault() or self._ended_early("before the road's end"))
-        return self.roads[road]
-
-    def _ended_early(self, when):
-        said = f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
-        return f"the driver ended (exit code {self.exit_code}) {when}{said}"
+        """The fault of the driver's own checks of the screen, or None."""
+        if self.screen is None or not self.screen["fault"]:
+            return None
+        failed = next((check["check"] for check in self.screen["checks"] if check["fault"]),
+                      "the screen")
+        return f"{failed}: {self.screen['fault']}"
 
 
 def saw(record, indent="    "):

@@ -1,7 +1,7 @@
 // The just-in-time debugger the system starts for an unhandled failure, as
 // the AeDebug key names it in the registry's two views (64-bit processes read
 // the one, 32-bit processes the other). The test prefix names one that does
-// not exist; a scenario names the stand-in debugger in its place for its run
+// not exist; a road names the stand-in debugger in its place for its run
 // only, then puts the prefix's entries back.
 #pragma once
 

@@ -6,6 +6,9 @@ and by the suite once Wine has ended."""
 import re
 import subprocess
 
+from waits import Fault, run
+from bounds import X_CLIENT_SECONDS
+
 READERS = {
     "X": (["xclip", "-o", "-selection", "clipboard"], r"target [A-Z0-9_]+ not available"),
     "Wayland": (["wl-paste", "--no-newline"], r"Nothing is copied|No selection|No suitable type"),
@@ -23,10 +26,11 @@ def read(side, env):
     raises ClipboardUnreadable."""
     command, nothing = READERS[side]
     try:
-        done = subprocess.run(command, env=env, capture_output=True, timeout=5,
-                              stdin=subprocess.DEVNULL)
-    except subprocess.TimeoutExpired:
-        raise ClipboardUnreadable(f"{command[0]} could not read the clipboard in 5 s") from None
+        done = run(command, X_CLIENT_SECONDS, command[0], check=False, env=env, text=False,
+                   stderr=subprocess.PIPE)
+    except Fault:
+        raise ClipboardUnreadable(f"{command[0]} could not read the clipboard in "
+                                  f"{X_CLIENT_SECONDS} s") from None
     said = " ".join(done.stderr.decode(errors="replace").split())
     if done.returncode == 0 and done.stdout:
         return done.stdout, None

@@ -20,20 +20,26 @@ import threading
 import time
 
 import linux_clipboards
-from waits import Fault
+from bounds import PLAYER_STOP_SECONDS, X_CLIENT_SECONDS
+from waits import Fault, run
 
 # Seconds the box may take to get the focus after it comes up.
 FOCUS_SECONDS = 5
 
 
-def xdotool(env, *arguments):
-    """xdotool's output, or None when it failed."""
+def x_client(env, *command):
+    """What a short X client printed, or None when it failed or its time ran
+    out."""
     try:
-        done = subprocess.run(["xdotool", *arguments], env=env, capture_output=True, timeout=5,
-                              text=True, stdin=subprocess.DEVNULL)
-    except subprocess.TimeoutExpired:
+        done = run(list(command), X_CLIENT_SECONDS, command[0], check=False, env=env,
+                   stderr=subprocess.DEVNULL)
+    except Fault:
         return None
     return done.stdout.strip() if done.returncode == 0 else None
+
+
+def xdotool(env, *arguments):
+    return x_client(env, "xdotool", *arguments)
 
 
 class LinuxPlayer:
@@ -45,11 +51,11 @@ class LinuxPlayer:
         # The tool that presses keys reads the screen's size: the display
         # answers.
         try:
-            done = subprocess.run(["xdotool", "getdisplaygeometry"], env=env, timeout=5,
-                                  capture_output=True, text=True, stdin=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
+            done = run(["xdotool", "getdisplaygeometry"], X_CLIENT_SECONDS, "xdotool",
+                       check=False, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        except Fault:
             raise Fault("the player at the desktop (xdotool) did not open display "
-                        f"{env.get('DISPLAY')} in 5 s") from None
+                        f"{env.get('DISPLAY')} in {X_CLIENT_SECONDS} s") from None
         if done.returncode != 0:
             raise Fault("the player at the desktop (xdotool) could not open display "
                         f"{env.get('DISPLAY')}: {' '.join(done.stderr.split())}")
@@ -57,7 +63,7 @@ class LinuxPlayer:
         self.thread = threading.Thread(target=self._serve, daemon=True)
         self.thread.start()
 
-    def stop(self, seconds=10):
+    def stop(self, seconds=PLAYER_STOP_SECONDS):
         """Stops the player; a fault when it did not stop in time."""
         self.stopping.set()
         self.thread.join(seconds)
@@ -114,11 +120,7 @@ class LinuxPlayer:
         else:
             target = f"the box (X window {box})"
         # A window the window manager manages has its frame's extents set on it.
-        try:
-            frame = subprocess.run(["xprop", "-id", box, "_NET_FRAME_EXTENTS"], env=env,
-                                   capture_output=True, text=True, timeout=5).stdout
-        except subprocess.TimeoutExpired:
-            frame = ""
+        frame = x_client(env, "xprop", "-id", box, "_NET_FRAME_EXTENTS") or ""
         if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
             return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS): "
                     "Wine does not let the window manager manage it"), []

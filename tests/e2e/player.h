@@ -6,7 +6,9 @@
 // Linux programs read the clipboard (X, then Wayland where the desktop has
 // it) before the run, while the notice is up and after the launcher ended;
 // the harness reads it once more after Wine has ended. The road runner
-// calls each at its point of the road and stops at the first fault.
+// calls each at its point of the road and stops at the first fault. Which
+// roads a player can answer is the suite's choice, made before the driver
+// starts.
 #pragma once
 
 #include <windows.h>
@@ -14,16 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "scenarios.h"
+#include "roads.h"
 
 class Player {
  public:
   virtual ~Player() = default;
-  // Why this player cannot give the answer a box of a road expects; empty
-  // when it can. Checked for every road before any runs.
-  virtual std::string CannotGive(const Expect& expect) const = 0;
-  // Who answers, for a refusal.
-  virtual std::string Who() const = 0;
   // Before the launcher starts, with the driver's sentinel on the clipboard.
   virtual std::string BeforeTheRun() = 0;
   // While the notice is up, with the launcher's text on the clipboard.

@@ -20,15 +20,22 @@ def log_words(path):
 
 
 class Program:
-    def __init__(self, name, command, env, folder, pass_fds=()):
+    """A program started in a session of its own, its output in its log
+    (<folder>/<name>.log); with output, its standard output and error go to
+    those two files instead, and its environment is left as it is."""
+
+    def __init__(self, name, command, env, folder, pass_fds=(), output=None):
         self.name = name
-        self.log_path = os.path.join(folder, f"{name}.log")
-        env = dict(env, LC_ALL="C.UTF-8")
-        with open(self.log_path, "wb") as log:
+        self.log_path = output[0] if output else os.path.join(folder, f"{name}.log")
+        if not output:
+            env = dict(env, LC_ALL="C.UTF-8")
+        with open(self.log_path, "wb") as log, \
+                open(output[1] if output else os.devnull, "wb") as errors:
             try:
                 self.process = subprocess.Popen(
                     command, env=env, stdin=subprocess.DEVNULL, stdout=log,
-                    stderr=subprocess.STDOUT, pass_fds=pass_fds, start_new_session=True)
+                    stderr=errors if output else subprocess.STDOUT, pass_fds=pass_fds,
+                    start_new_session=True)
             except OSError as error:
                 raise Fault(f"{name} could not be started: {error}") from None
         self.display = env.get("DISPLAY") or "(none yet)"

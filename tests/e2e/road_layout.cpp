@@ -8,6 +8,7 @@
 #include "clipboard.h"
 #include "escaped.h"
 #include "files.h"
+#include "waits.h"
 
 namespace {
 
@@ -18,17 +19,13 @@ constexpr DWORD kRecordTimeoutMs = 20000;
 // they are whole, or as they are when the time is up.
 std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std::string&)) {
   std::string bytes;
-  const DWORD start = GetTickCount();
-  while (!(ReadFileBytes(path, &bytes) && complete(bytes)) &&
-         GetTickCount() - start < kRecordTimeoutMs) {
-    Pump(50);
-  }
+  WaitUntil(kRecordTimeoutMs, [&] { return ReadFileBytes(path, &bytes) && complete(bytes); });
   return bytes;
 }
 
 }  // namespace
 
-std::string LayOut(const Scenario& road, int number, const std::string& work,
+std::string LayOut(const Road& road, int number, const std::string& work,
                    const StandIns& from, RoadPlace* place) {
   place->Dir = work + "\\" + std::to_string(number) + "-" + road.Name;
   CreateDirectoryA(work.c_str(), nullptr);
@@ -69,7 +66,7 @@ std::string ReadGameRecord(const RoadPlace& place) {
   });
 }
 
-std::string CheckGameRecord(const Scenario& road, const RoadPlace& place, const std::string& args,
+std::string CheckGameRecord(const Road& road, const RoadPlace& place, const std::string& args,
                             const std::string& record) {
   std::string ran;
   if (!road.GameRuns) return ReadFileBytes(place.GameRecord, &ran) ? "the game ran" : "";
@@ -83,7 +80,7 @@ std::string CheckGameRecord(const Scenario& road, const RoadPlace& place, const 
   return "";
 }
 
-std::string CheckDebuggerRecord(const Scenario& road, const RoadPlace& place, DWORD processId) {
+std::string CheckDebuggerRecord(const Road& road, const RoadPlace& place, DWORD processId) {
   if (road.JustInTime == Debugger::Declines) {
     const std::string want = "started for " + std::to_string(processId) + "\n";
     const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "scenarios.h"
+#include "roads.h"
 
 // Where one road's files lie.
 struct RoadPlace {
@@ -27,7 +27,7 @@ struct StandIns {
 // Makes the road's folder, numbered, in work and lays out the launcher and
 // whatever lies beside it under the name ra3.exe. Returns an empty text or
 // the fault.
-std::string LayOut(const Scenario& road, int number, const std::string& work,
+std::string LayOut(const Road& road, int number, const std::string& work,
                    const StandIns& from, RoadPlace* place);
 
 // What the stand-in game recorded, once every line is there: its command
@@ -37,10 +37,10 @@ std::string ReadGameRecord(const RoadPlace& place);
 // Where the road starts the game, that the record is what the shell hands a
 // game started with args in its folder, shown; elsewhere, that it never
 // ran. Returns an empty text or the fault.
-std::string CheckGameRecord(const Scenario& road, const RoadPlace& place, const std::string& args,
+std::string CheckGameRecord(const Road& road, const RoadPlace& place, const std::string& args,
                             const std::string& record);
 
 // What the stand-in debugger recorded: offered the failure of the process
 // before the report when it declines, the failure's code when it takes
 // over. Returns an empty text or the fault.
-std::string CheckDebuggerRecord(const Scenario& road, const RoadPlace& place, DWORD processId);
+std::string CheckDebuggerRecord(const Road& road, const RoadPlace& place, DWORD processId);

@@ -13,6 +13,7 @@
 #include "launch_failure.h"
 #include "launcher_calls.h"
 #include "road_layout.h"
+#include "waits.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ struct Launched {
 };
 
 // Checks and answers each box the road expects, in order, saving a picture of
-// each where the suite was asked for them. Returns an empty text or the fault.
-std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts& texts,
+// each where the driver was asked for them. Returns an empty text or the fault.
+std::string AnswerBoxes(const Road& road, const DriverRun& run, const BoxTexts& texts,
                         const PROCESS_INFORMATION& process, Launched* launched) {
   int shot = 0;
   for (const Expect& expect : road.Boxes) {
@@ -38,7 +39,7 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
     Pump(300);  // let it paint
     if (&expect == &road.Boxes.front()) {
       const char* from = "";
-      launched->Range = LoadedRange(process.hProcess, suite.Image, &from);
+      launched->Range = LoadedRange(process.hProcess, run.Image, &from);
       Saw("launcher image %08llX-%08llX (%s)\n",
           static_cast<unsigned long long>(launched->Range.Base),
           static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size), from);
@@ -47,18 +48,18 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
         !fault.empty()) {
       return fault;
     }
-    if (!suite.Shots.empty()) {
-      const std::string picture = suite.Shots + "\\" + road.Name + "-" + std::to_string(++shot) +
+    if (!run.Shots.empty()) {
+      const std::string picture = run.Shots + "\\" + road.Name + "-" + std::to_string(++shot) +
                                   "-" + BoxName(expect.Kind) + ".bmp";
       if (!SaveWindowPicture(box, picture)) Saw("could not save %s\n", picture.c_str());
     }
     if (expect.Kind == BoxKind::Notice && road.ClipboardGetsArgs) {
-      if (const std::string fault = suite.AnswersBoxes->WhileTheNoticeIsUp(suite.Args);
+      if (const std::string fault = run.AnswersBoxes->WhileTheNoticeIsUp(run.Args);
           !fault.empty()) {
         return fault;
       }
     }
-    if (const std::string fault = suite.AnswersBoxes->Answer(box, expect); !fault.empty())
+    if (const std::string fault = run.AnswersBoxes->Answer(box, expect); !fault.empty())
       return fault;
     if (const std::string fault = WaitForBoxToClose(box, expect.Kind); !fault.empty())
       return fault;
@@ -70,12 +71,12 @@ std::string AnswerBoxes(const Scenario& road, const Suite& suite, const BoxTexts
 // held, where the road says), checks and answers each box it shows, then
 // checks that it ends, its exit code and the clipboard. Returns an empty
 // text or the fault.
-std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadPlace& place,
+std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPlace& place,
                            const BoxTexts& texts, Launched* launched) {
   if (!SetSentinel())
     return Checked("the clipboard before the run", "cannot set the clipboard before the run");
   if (const std::string fault =
-          Checked("the clipboard before the run", suite.AnswersBoxes->BeforeTheRun());
+          Checked("the clipboard before the run", run.AnswersBoxes->BeforeTheRun());
       !fault.empty()) {
     return fault;
   }
@@ -86,8 +87,8 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::string commandLine = "\"" + place.Launcher + "\"";
-  const std::string current = road.StartElsewhere ? suite.Work : place.Place;
-  launched->TraceStart = FileSize(suite.Trace);
+  const std::string current = road.StartElsewhere ? run.Work : place.Place;
+  launched->TraceStart = FileSize(run.Trace);
   std::string environment = TracingEnvironment();
   if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                       &environment[0], current.c_str(), &startup, &process)) {
@@ -96,9 +97,9 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   launched->ProcessId = process.dwProcessId;
   // Until a box shows, the process may still be loading its libraries; a
   // road without boxes keeps the range the file asks for.
-  launched->Range = suite.Image.Preferred;
+  launched->Range = run.Image.Preferred;
 
-  std::string fault = Checked("boxes", AnswerBoxes(road, suite, texts, process, launched));
+  std::string fault = Checked("boxes", AnswerBoxes(road, run, texts, process, launched));
   if (fault.empty()) fault = Checked("the launcher's end", WaitForEnd(process, kExitTimeoutMs));
   if (!fault.empty()) TerminateProcess(process.hProcess, 99);
   WaitForSingleObject(process.hProcess, 5000);
@@ -115,16 +116,16 @@ std::string StartAndAnswer(const Scenario& road, const Suite& suite, const RoadP
   // The text stays where a player pastes once the launcher is gone, as long
   // as Wine runs; a road that leaves the clipboard alone leaves the
   // sentinel there.
-  const std::string left = road.ClipboardGetsArgs ? suite.Args : SentinelOnTheLinuxSide();
+  const std::string left = road.ClipboardGetsArgs ? run.Args : SentinelOnTheLinuxSide();
   if (const std::string fault =
-          Checked("the clipboard where a player pastes", suite.AnswersBoxes->AfterTheLauncherEnded(left));
+          Checked("the clipboard where a player pastes", run.AnswersBoxes->AfterTheLauncherEnded(left));
       !fault.empty()) {
     return fault;
   }
 
   const Clipboard clipboard = ReadClipboard();
   Saw("clipboard: %s\n", Describe(clipboard).c_str());
-  const std::string clipboardFault = road.ClipboardGetsArgs ? CheckHandedOff(clipboard, suite.Args)
+  const std::string clipboardFault = road.ClipboardGetsArgs ? CheckHandedOff(clipboard, run.Args)
                                                             : CheckUntouched(clipboard);
   return Checked("the clipboard's formats", clipboardFault.empty() ? "" : "clipboard: " + clipboardFault);
 }
@@ -140,7 +141,7 @@ std::string GivenArgs(const std::string& gave) {
 // On a scaled screen, whether the width the launcher gave is the physical
 // width × 96 / dpi, rounded, which is what the game reads, and not the
 // physical width. Returns an empty text or the width it gave.
-std::string ScaledWidthFault(const Screen& screen, long width) {
+std::string ScaledWidthFault(const ScreenReadings& screen, long width) {
   const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
                              std::to_string(screen.PhysicalWidth) + " x 96 / " +
                              std::to_string(screen.Dpi) + ", rounded)";
@@ -158,7 +159,7 @@ std::string ScaledWidthFault(const Screen& screen, long width) {
 // On several monitors, whether the width the launcher gave is the primary
 // monitor's, the game's screen, and not all monitors' together. Returns an
 // empty text or the width it gave.
-std::string PrimaryMonitorWidthFault(const Screen& screen, long width) {
+std::string PrimaryMonitorWidthFault(const ScreenReadings& screen, long width) {
   const std::string primary = "the primary monitor's " + std::to_string(screen.PrimaryWidth);
   if (width == screen.AllMonitorsWidth) {
     return "the launcher's width is " + std::to_string(width) + ", all " +
@@ -177,11 +178,11 @@ std::string PrimaryMonitorWidthFault(const Screen& screen, long width) {
 // several monitors): then the width the launcher gave is checked on its own, and
 // named before any other fault, since a launcher that reads the wrong width
 // breaks every text that holds it.
-bool ShowsTheWidth(const Screen& screen) { return screen.Dpi > 96 || screen.Monitors > 1; }
+bool ShowsTheWidth(const ScreenReadings& screen) { return screen.Dpi > 96 || screen.Monitors > 1; }
 
 // The width the launcher gave, held to what such a screen gives.
 // Returns an empty text or the width it gave.
-std::string CheckGivenWidth(const Screen& screen, const std::string& gave) {
+std::string CheckGivenWidth(const ScreenReadings& screen, const std::string& gave) {
   if (gave.empty()) return "the launcher gave no width";
   const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
   std::string fault;
@@ -192,7 +193,7 @@ std::string CheckGivenWidth(const Screen& screen, const std::string& gave) {
 
 // What a player meets: the work area, and the size the launcher gave for
 // it, set against the screen's height.
-void DescribeGivenSize(const Suite& suite, const std::string& gave) {
+void DescribeGivenSize(const DriverRun& run, const std::string& gave) {
   if (gave.empty()) return;
   const std::size_t at = gave.find(" -yres ");
   const long height =
@@ -200,16 +201,17 @@ void DescribeGivenSize(const Suite& suite, const std::string& gave) {
   Saw(
       "work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
       "the screen's\n",
-      suite.WorkArea.c_str(), suite.Display.PhysicalWidth, suite.Display.PhysicalHeight,
-      Escaped(gave).c_str(), height - suite.Display.PhysicalHeight);
+      run.WorkArea.c_str(), run.Display.PhysicalWidth, run.Display.PhysicalHeight,
+      Escaped(gave).c_str(), height - run.Display.PhysicalHeight);
 }
 
 }  // namespace
 
-std::string RunRoad(const Scenario& road, int number, const Suite& suite,
+std::string RunRoad(const Road& road, int number, const DriverRun& run,
                     std::vector<Report>* reports) {
+  StartRoadClock(run.RoadMs);
   RoadPlace place;
-  if (const std::string fault = LayOut(road, number, suite.Work, {suite.Launcher, suite.Game}, &place);
+  if (const std::string fault = LayOut(road, number, run.Work, {run.Launcher, run.Game}, &place);
       !Checked("the road's folder", fault).empty()) {
     return fault;
   }
@@ -218,26 +220,26 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   const bool standIn = road.JustInTime != Debugger::None;
   DebuggerEntries prefixDebugger;
   if (standIn) {
-    const std::string command = "\"" + suite.Debugger + "\" " +
+    const std::string command = "\"" + run.Debugger + "\" " +
                                 (road.JustInTime == Debugger::Declines ? "--decline " : "") +
                                 "\"" + place.DebuggerRecord + "\" %ld %ld";
     if (!NameJustInTimeDebugger(command, &prefixDebugger))
       return Checked("the stand-in debugger named", "cannot register the stand-in debugger");
   }
   BoxTexts texts;
-  texts.Args = suite.Args;
+  texts.Args = run.Args;
   texts.LauncherName = road.LauncherName;
-  texts.ThirtyTwoBit = suite.Image.ThirtyTwoBit;
+  texts.ThirtyTwoBit = run.Image.ThirtyTwoBit;
   // The launch failure's line is the system's own reason for this file, in
   // the player's language, as the system gives it to whoever starts it so.
   if (road.GameBeside == Game::NotAProgram) {
-    texts.LaunchFailure = LaunchFailureLine(place.Game, suite.Args, place.Place);
+    texts.LaunchFailure = LaunchFailureLine(place.Game, run.Args, place.Place);
     if (texts.LaunchFailure.empty())
       return Checked("the system's words for the game",
                      "ShellExecuteA does not call this file a bad format");
   }
   Launched launched;
-  const std::string fault = StartAndAnswer(road, suite, place, texts, &launched);
+  const std::string fault = StartAndAnswer(road, run, place, texts, &launched);
   reports->insert(reports->end(), launched.Boxes.Reports.begin(), launched.Boxes.Reports.end());
   if (standIn && !RestoreJustInTimeDebugger(prefixDebugger))
     return Checked("the prefix's debugger restored", "cannot unregister the stand-in debugger");
@@ -246,14 +248,14 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   std::string broken;
   if (launched.ProcessId != 0) {
     RoadFacts facts;
-    facts.ClipboardText = suite.Args;
+    facts.ClipboardText = run.Args;
     facts.StartsGame = StartsGame(road);
     facts.BoxStyles = BoxStyles(road);
     facts.GameFile = place.Game;
-    facts.GameParameters = suite.Args;
+    facts.GameParameters = run.Args;
     facts.GameDirectory = place.Place + "\\";
     facts.RanToItsEnd = fault.empty();
-    broken = Checked("the launcher's calls", CheckCalls(suite.Trace, launched.TraceStart,
+    broken = Checked("the launcher's calls", CheckCalls(run.Trace, launched.TraceStart,
                                                         launched.ProcessId, launched.Range, facts));
   }
   std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
@@ -262,16 +264,16 @@ std::string RunRoad(const Scenario& road, int number, const Suite& suite,
   // A road that failed before the game's record is not kept waiting for it,
   // but one that shows the width, which names the width the game was given
   // first.
-  const bool showsTheWidth = ShowsTheWidth(suite.Display);
+  const bool showsTheWidth = ShowsTheWidth(run.Display);
   const bool readRecord = road.GameRuns && (found.empty() || showsTheWidth);
   const std::string record = readRecord ? ReadGameRecord(place) : "";
   if (found.empty())
-    found = Checked("the game's record", CheckGameRecord(road, place, suite.Args, record));
+    found = Checked("the game's record", CheckGameRecord(road, place, run.Args, record));
   const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
   if (showsTheWidth) {
-    const std::string width = Checked("the width", CheckGivenWidth(suite.Display, gave));
+    const std::string width = Checked("the width", CheckGivenWidth(run.Display, gave));
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
-  DescribeGivenSize(suite, gave);
+  DescribeGivenSize(run, gave);
   return found;
 }

@@ -11,25 +11,27 @@
 #include "boxes.h"
 #include "launcher_image.h"
 #include "player.h"
-#include "scenarios.h"
-#include "screen_checks.h"
+#include "roads.h"
+#include "screen_readings.h"
 
-// What every road on this screen shares.
-struct Suite {
+// What one run of the driver shares across its roads: its tools, where its
+// roads lie and what it writes, the launcher's image, and the screen.
+struct DriverRun {
   std::string Launcher, Game, Debugger;  // the tools the roads copy or name
   std::string Work;                      // the roads' folders lie here
   std::string Shots;                     // where the boxes' pictures go; none when empty
   std::string Trace;                     // where Wine writes the relay trace
   LauncherImage Image;
-  Screen Display;
+  ScreenReadings Display;
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;      // the WindowArgs this screen gives a program without DPI awareness
   Player* AnswersBoxes = nullptr;
+  DWORD RoadMs = 90000;  // each road's own time, within which its every wait ends
 };
 
 // Runs one road, the number-th of the table, keeping the reports it showed
 // in reports; each check it makes goes into the open record (facts.h).
 // Returns an empty text when it kept every check, else the first fault, or
 // every broken call rule with it.
-std::string RunRoad(const Scenario& road, int number, const Suite& suite,
+std::string RunRoad(const Road& road, int number, const DriverRun& run,
                     std::vector<Report>* reports);

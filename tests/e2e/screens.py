@@ -1,25 +1,29 @@
-"""One screen of the suite, in the suite's prefix: its X server (the suite's
-own Xvfb, or the desktop's Xwayland), the prefix set for it as winecfg sets
-it (the dpi, and whether the window manager manages Wine's windows), its
-desktop, and its end; and a road run on it, in its setting's form. On a
-bare screen one driver runs every road chosen there and answers the boxes
-itself. On a desktop each road has a driver of its own, beside the player
+"""One screen of a setting, in the session's prefix: its X server (the
+suite's own Xvfb, or the desktop's Xwayland), the prefix set for it as
+winecfg sets it (the dpi, and whether the window manager manages Wine's
+windows), its desktop, and its end; and the roads run on it, in its
+setting's form. A bare screen has one driver run, over every road chosen
+there, made once as the screen starts: its records or its fault are the
+roads'. On a desktop each road has a driver of its own, beside the player
 at the desktop, so that Wine can end after it and the clipboards can be
-read once more."""
+read once more. Each test keeps what its road saw in a folder of its own:
+the driver's records, the relay trace, the boxes' pictures, the player's
+requests and answers, and the desktop programs' logs."""
 
+import glob
+import json
 import os
+import shutil
 import time
 
 import linux_clipboards
+import screen_facts
 import x_screen
+from bounds import WINE_END_SECONDS
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
 from programs import Program, log_words, stop_all
 from waits import Fault, wait_until
-
-# Seconds Wine may take to end once its last program (the driver) is gone,
-# which takes 1 or 2 s.
-WINE_END_SECONDS = 30
 
 
 class WatchedPid:
@@ -37,16 +41,28 @@ class WatchedPid:
                         f"{self.screen.log_of(self.name)}") from None
 
 
+def keep(paths, folder):
+    """Puts each file into folder, linked where it can be (the same file
+    system), else copied."""
+    os.makedirs(folder, exist_ok=True)
+    for path in paths:
+        into = os.path.join(folder, os.path.basename(path))
+        try:
+            os.link(path, into)
+        except OSError:
+            shutil.copy(path, into)
+
+
 class Screen:
-    def __init__(self, setting, suite):
-        self.setting, self.suite, self.wine = setting, suite, suite.wine
-        self.folder = os.path.join(suite.prefix, f"screen-{setting.name}")
-        os.makedirs(self.folder, exist_ok=True)
+    def __init__(self, setting, prefix, folder):
+        """folder: the setting's own, for its programs' logs and home."""
+        self.setting, self.wine = setting, prefix.wine
+        self.folder = folder
         self.env = {key: value for key, value in self.wine.env.items()
                     if key not in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
         self.programs, self.watched = [], {}
         self.x = None
-        self.bare_run = None
+        self.bare_run = None  # a bare screen's one DriverRun
         self.free_area = None
 
     @property
@@ -144,58 +160,62 @@ class Screen:
         """Waits until the X side's free area is the setting's."""
         self.wait(seconds, lambda: self.free_area_fault() is None, self.free_area_fault)
 
-    # A road on it.
+    def logs(self):
+        return sorted(glob.glob(os.path.join(self.folder, "*.log")))
 
-    def driver_options(self):
-        return ["--screen", self.setting.screen_for_wine(), "--dpi", str(self.setting.dpi)]
+    # The roads on it.
 
-    def run_road(self, road, chosen):
-        """Runs the road, printing what was seen; returns its record when it
-        kept every check, else raises its first fault. chosen: every road of
-        this screen that this session runs, for a bare screen's one driver."""
-        print(f"{self.setting.heading()}")
-        if self.setting.desktop is None:
-            # One driver for every road of the screen, run once: a driver
-            # that timed out fails the roads after it too, without a rerun.
-            if self.bare_run is None:
-                try:
-                    self.bare_run = DriverRun(self.wine, self.env, self.setting.name, chosen,
-                                              self.driver_options())
-                except Fault as fault:
-                    self.bare_run = fault
-            if isinstance(self.bare_run, Fault):
-                raise self.bare_run
-            return self._judge(self.bare_run, road)
-        return self._run_on_desktop(road)
+    def run_bare(self, roads):
+        """The bare screen's one driver run over those roads; it keeps its
+        fault rather than raising it, for each road to fail with."""
+        folder = os.path.join(self.folder, "driver")
+        os.makedirs(folder)
+        self.bare_run = DriverRun(self.wine, self.env, folder, roads)
 
-    def _judge(self, run, road, after=()):
-        """Prints what the driver saw, then the lines after it; raises the
-        driver's fault, if any."""
+    def judge_bare_road(self, road, folder):
+        """The road's record from the screen's one run: printed, kept in
+        folder, and judged; returns it, or raises the first fault."""
+        run = self.bare_run
+        keep([*self.logs(), os.path.join(run.folder, "trace.txt"), run.records_path,
+              *glob.glob(os.path.join(run.folder, "pictures", f"{road}-*"))], folder)
+        return self._judge(run, road, folder)
+
+    def judge_run(self, run):
+        """Prints what the driver saw of the screen; raises the run's fault,
+        then the setting's, if any."""
+        print(self.setting.heading())
         if run.screen:
             print("\n".join(run.screen["saw"]))
-        if run.screen_fault():
-            raise Fault(run.screen_fault())
-        record = run.record_of(road)
+        if run.fault:
+            raise Fault(run.fault)
+        if fault := screen_facts.fault(self.setting, run.screen):
+            raise Fault(fault)
+
+    def _judge(self, run, road, folder, after=()):
+        """Prints what the driver saw, then the lines after it; raises the
+        run's fault, the setting's, then the road's, if any."""
+        self.judge_run(run)
+        record = run.roads[road]
+        with open(os.path.join(folder, "record.json"), "w") as file:
+            json.dump(record, file, indent=1)
         print(f"{road}: {record['words']}")
         print("\n".join([*saw(record), *after]))
-        self.suite.reports.extend((road, self.setting.name, report)
-                                  for report in record.get("reports", []))
         if record["outcome"] == "broke":
             raise Fault(record["fault"])
         return record
 
-    def _run_on_desktop(self, road):
+    def run_desktop_road(self, road, folder):
+        """The road on the desktop, its driver's run in folder, with the
+        player beside it; returns its record, or raises the first fault."""
         setting = self.setting
         # A desktop may pass through another free area while it settles.
         if fault := self.free_area_fault():
             raise Fault(fault)
-        folder = self.wine.path("e2e", f"player-{setting.name}", road)
-        player = LinuxPlayer(folder, self.env, setting.clipboards, setting.focus)
-        options = [*self.driver_options(), "--work-area", setting.work_area,
-                   "--player", f"C:\\e2e\\player-{setting.name}\\{road}"]
+        player_folder = os.path.join(folder, "player")
+        player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
         faults_after, after = [], []
         try:
-            run = DriverRun(self.wine, self.env, f"{setting.name}-{road}", [road], options)
+            run = DriverRun(self.wine, self.env, folder, [road], player_folder)
         finally:
             try:
                 player.stop()
@@ -207,9 +227,8 @@ class Screen:
                 after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the driver")
             except Fault as fault:
                 faults_after.append(str(fault))
-        record = self._judge(run, road, after)
-        if record["outcome"] != "kept":
-            return record
+            keep(self.logs(), os.path.join(folder, "logs"))
+        record = self._judge(run, road, folder, after)
         if faults_after:
             raise Fault("; ".join(faults_after))
         self._check_after_wine(player)

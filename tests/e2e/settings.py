@@ -16,7 +16,7 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
                  manages Wine's windows and the player at the desktop
                  (linux_player.py) answers them with Return
   x_free_area    the free area the X side gives (_NET_WORKAREA), or "none"
-  work_area      the work area Wine gives a program
+  work_area      the work area Wine gives a program (without DPI awareness)
   clipboards     the sides a Linux program reads the clipboard on
   focus          how Return reaches a box (Focus)
   after_wine     what becomes of copied text once Wine has ended: "kept"
@@ -65,6 +65,11 @@ class Setting:
     def screen_for_wine(self):
         return self.wine_screen or self.x_screen
 
+    def monitors(self):
+        """How many monitors Wine gives a program: the desktop's virtual
+        monitors, or the one screen."""
+        return len(getattr(self.desktop, "monitors", ())) or 1
+
     def heading(self):
         what = self.desktop.words() if self.desktop else self.words or "a bare X server"
         return f"{self.name}: {self.x_screen} at {self.dpi} dpi, {what}"
@@ -80,12 +85,17 @@ BARE_ROADS = ("Absent", "PresentAndYes", "PresentAndNo", "DirectoryNamedRa3Exe",
 DESKTOP_ROADS = ("Absent", "PresentAndYes")
 
 SETTINGS = (
-    Setting("bare", BARE_ROADS, "1024x768"),
-    Setting("bare-800x600", ("Absent", "PresentAndYes", "ClipboardHeldElsewhere"), "800x600"),
+    # A bare X server has no panel: Wine's work area is the whole screen,
+    # scaled as the dpi says.
+    Setting("bare", BARE_ROADS, "1024x768", work_area="1024x768 at 0,0"),
+    Setting("bare-800x600", ("Absent", "PresentAndYes", "ClipboardHeldElsewhere"), "800x600",
+            work_area="800x600 at 0,0"),
     Setting("scaled-120dpi", DESKTOP_ROADS, "1024x768", "Scaled", dpi=120, wines=(10,),
-            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled"),
+            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled",
+            work_area="819x614 at 0,0"),
     Setting("scaled-144dpi", DESKTOP_ROADS, "1920x1080", "Scaled", dpi=144, wines=(10,),
-            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled"),
+            why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled",
+            work_area="1280x720 at 0,0"),
     Setting("openbox", DESKTOP_ROADS, "1920x1080", "Desktop", desktop=Openbox(panel=40),
             x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0"),
     Setting("clipboard-manager", ("Absent",), "1920x1080", "ClipboardManager",

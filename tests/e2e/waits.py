@@ -1,5 +1,6 @@
 """The suite's one way to wait: until something holds, within a bound, and
-its one way to run a program: within a bound. When a bound runs out the
+its one way to run a program to its end: within a bound. (A program the
+suite keeps running beside Wine is a programs.Program.) When a bound runs out the
 fault names what did not happen, where, and how long it waited."""
 
 import subprocess
@@ -29,20 +30,26 @@ def wait_until(holds, seconds, what, watched=lambda: (), step=0.1):
 
 
 def run(command, seconds, what, check=True, **options):
-    """Runs command to its end within seconds, its output kept as text; with
-    check, a non-zero exit is a fault that gives its words."""
+    """Runs command to its end within seconds, its output kept as text (as
+    bytes with text=False); with check, a non-zero exit is a fault that
+    gives its words. The suite runs every program that it waits to end
+    through here."""
     options.setdefault("stdout", subprocess.PIPE)
     options.setdefault("stderr", subprocess.STDOUT)
     options.setdefault("stdin", subprocess.DEVNULL)
-    options.setdefault("errors", "replace")
+    options.setdefault("text", True)
+    if options["text"]:
+        options.setdefault("errors", "replace")
     try:
-        done = subprocess.run(command, timeout=seconds, text=True, **options)
+        done = subprocess.run(command, timeout=seconds, **options)
     except subprocess.TimeoutExpired:
         raise Fault(f"time ran out: {what} did not end in {seconds:g} s") from None
     except OSError as error:
         raise Fault(f"{what} could not be started: {error}") from None
     if check and done.returncode != 0:
-        words = " ".join((done.stdout or "").split()) or "it said nothing"
+        said = done.stdout or ""
+        words = " ".join((said if options["text"] else said.decode(errors="replace")).split())
+        words = words or "it said nothing"
         raise Fault(f"{what} ended with exit code {done.returncode}: {words}")
     return done
 

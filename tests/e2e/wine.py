@@ -3,7 +3,6 @@ scripts/wine-env.sh sets them (the one place that says how), and its end.
 Every call is bounded; a fault says what did not happen."""
 
 import os
-import subprocess
 
 from waits import Fault, run
 
@@ -11,6 +10,12 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__fil
 WINE_ENV = os.path.join(CHECKOUT, "scripts", "wine-env.sh")
 WINE64 = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver64"
+
+
+def windows_path(path):
+    """A Linux path as a Windows program names it: through Wine's Z: drive,
+    which is the Linux root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def version():
@@ -62,7 +67,7 @@ class Wine:
     def kill(self):
         """Ends whatever of Wine is left, at the suite's end."""
         try:
-            subprocess.run([WINESERVER, "-k"], env=dict(self.env, WINEPREFIX=self.prefix),
-                           timeout=10, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        except subprocess.TimeoutExpired:
+            run([WINESERVER, "-k"], 10, "wineserver -k", check=False,
+                env=dict(self.env, WINEPREFIX=self.prefix))
+        except Fault:
             pass

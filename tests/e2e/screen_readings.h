@@ -1,18 +1,20 @@
-// The screen checks the driver makes before any road: that Wine has the X
-// display, the screen as a program with DPI awareness reads it and as the
-// launcher (which has none) reads it, the monitors, the work area and the
-// taskbar Wine gives a program, and the WindowArgs the launcher's rule
-// gives on this screen.
+// The screen as Wine gives it to a program, read by the driver before any
+// road and reported as facts for the suite to judge: the screen as a
+// program with DPI awareness reads it and as the launcher (which has none)
+// reads it, the dpi, the monitors, the work area and the taskbar Wine gives
+// a program, and the WindowArgs the launcher's rule gives on this screen.
+// One check is the driver's own, since no road can run without it: that
+// Wine has the X display.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// The screen as a program with DPI awareness reads it, in real pixels, and
-// the width a program without it must read at the prefix's dpi; and, as a
-// program without it is told, the primary monitor's width and all
+// The screen as a program with DPI awareness reads it, in real pixels, with
+// the dpi, and the width a program without it must read at that dpi; and,
+// as a program without it is told, the primary monitor's width and all
 // monitors' together.
-struct Screen {
+struct ScreenReadings {
   int Dpi = 96;
   int PhysicalWidth = 0, PhysicalHeight = 0;
   int ScaledWidth = 0;  // physical width × 96 / dpi, rounded
@@ -26,10 +28,10 @@ struct Screen {
 // would fail at its first box instead. Returns an empty text or the fault.
 std::string CheckWineOnTheDisplay();
 
-// The screen in real pixels, read on this thread made per-monitor DPI aware
-// for the reading only (the driver itself is not DPI aware), and the
-// monitors as the driver is told of them.
-Screen ReadScreen(int dpi);
+// The screen in real pixels and the dpi, read on this thread made
+// per-monitor DPI aware for the reading only (the driver itself is not DPI
+// aware), and the monitors as the driver is told of them.
+ScreenReadings ReadScreen();
 
 // Each monitor as a program without DPI awareness is told of it, for the
 // suite's output: "<width>x<height> at <x>,<y>[, primary], work area
@@ -39,11 +41,6 @@ std::string DescribeMonitors();
 // Where Wine's taskbar lies (the window of class Shell_TrayWnd), as
 // "<width>x<height> at <x>,<y>", or "none" where Wine shows none.
 std::string Taskbar();
-
-// Whether this screen is scaled as the dpi says for a program without DPI
-// awareness, which is what the driver is: at 96 dpi not at all. Returns an
-// empty text or the fault.
-std::string CheckScaling(const Screen& screen);
 
 // The work area, the screen less the panels, as SPI_GETWORKAREA gives it to
 // a program on this screen: "<width>x<height> at <x>,<y>".

@@ -1,5 +1,5 @@
 // The screen as Wine gives it to a program, read before any road.
-#include "screen_checks.h"
+#include "screen_readings.h"
 
 #include <windows.h>
 
@@ -18,15 +18,18 @@ std::string CheckWineOnTheDisplay() {
          (display[0] != 0 ? display : "(DISPLAY is not set)") + ": no window can be made";
 }
 
-Screen ReadScreen(int dpi) {
-  Screen screen;
-  screen.Dpi = dpi;
+ScreenReadings ReadScreen() {
+  ScreenReadings screen;
   const DPI_AWARENESS_CONTEXT before =
       SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
   screen.PhysicalWidth = GetSystemMetrics(SM_CXSCREEN);
   screen.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
+  const HDC display = GetDC(nullptr);
+  screen.Dpi = GetDeviceCaps(display, LOGPIXELSX);
+  ReleaseDC(nullptr, display);
   if (before != nullptr) SetThreadDpiAwarenessContext(before);
-  screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, dpi);
+  if (screen.Dpi <= 0) screen.Dpi = 96;
+  screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, screen.Dpi);
   screen.Monitors = GetSystemMetrics(SM_CMONITORS);
   screen.PrimaryWidth = GetSystemMetrics(SM_CXSCREEN);
   screen.AllMonitorsWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
@@ -65,19 +68,6 @@ std::string Taskbar() {
   if (taskbar == nullptr || !IsWindowVisible(taskbar) || !GetWindowRect(taskbar, &area))
     return "none";
   return Area(area);
-}
-
-std::string CheckScaling(const Screen& screen) {
-  const int unaware = GetSystemMetrics(SM_CXSCREEN);
-  if (unaware != screen.ScaledWidth) {
-    return "a program without DPI awareness reads " + std::to_string(unaware) + " wide, not " +
-           std::to_string(screen.ScaledWidth) + " (" + std::to_string(screen.PhysicalWidth) +
-           " x 96 / " + std::to_string(screen.Dpi) + ")";
-  }
-  if (screen.Dpi != 96 && unaware == screen.PhysicalWidth) {
-    return "the screen is not scaled at " + std::to_string(screen.Dpi) + " dpi";
-  }
-  return "";
 }
 
 std::string WorkAreaOfThisScreen() {
