@@ -9,11 +9,15 @@
 #   debian13-root.sh run <command>   run command inside it, with this checkout
 #                                    at the same path and its 32-bit programs
 #                                    run by its own qemu-i386 where the kernel
-#                                    cannot run them itself
+#                                    cannot run them itself; with
+#                                    LAUNCHER_ROOT_WORKDIR, that folder too is
+#                                    mounted at its path and the command runs
+#                                    there, and PYTEST_ADDOPTS reaches it
 #   debian13-root.sh wine-version    what its Wine says of its version
 # The end-to-end suite runs inside it as itself (pytest, with every choice
-# passed as options: the root keeps no environment), on the exes the host
-# built in this checkout. A root made for an older package list, or missing
+# passed as options: the root keeps no environment but PYTEST_ADDOPTS), on
+# the exes the host built in this checkout; scripts/e2e.sh and the ctest
+# cases enter it so. A root made for an older package list, or missing
 # a file the suites use, is finished or made again before it is used;
 # without root, debootstrap or the packages, ensure says what is missing,
 # and the Wine 10 suites fail while the others still run. Made here on 8
@@ -76,16 +80,20 @@ is_whole() {
 # process: when it ends, or this script is killed, every process it left (a
 # desktop's helpers, a bus) is ended with it.
 enter() {
-  local child
-  mkdir -p "$root$checkout"
+  local child workdir=${LAUNCHER_ROOT_WORKDIR:-$checkout}
+  mkdir -p "$root$checkout" "$root$workdir"
   unshare --mount --pid --fork --kill-child --propagation private bash -c '
     set -e
-    root=$1 checkout=$2
-    shift 2
+    root=$1 checkout=$2 workdir=$3
+    shift 3
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
     mount --bind "$checkout" "$root$checkout"
+    case "$workdir/" in
+      "$checkout"/*) ;;
+      *) mount --bind "$workdir" "$root$workdir" ;;
+    esac
     mkdir -p "$root/dev/shm"
     mount -t tmpfs -o mode=0755 tmpfs "$root/run"
     mkdir -p "$root/run/lock" "$root/run/dbus"
@@ -96,9 +104,10 @@ enter() {
     # the first process waited for ever).
     status=0
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      TERM=dumb CI="${CI:-}" "$@" || status=$?
+      TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" \
+      /bin/sh -c '\''cd "$0" && exec "$@"'\'' "$workdir" "$@" || status=$?
     exit "$status"
-  ' bash "$root" "$checkout" "$@" <&0 &
+  ' bash "$root" "$checkout" "$workdir" "$@" <&0 &
   child=$!
   # This script ended by a signal (a timeout) ends the command too, with
   # every process it left.
