@@ -17,14 +17,14 @@ from wine import Wine  # noqa: E402
 
 
 class Beside:
-    """What a screen needs of a suite: a folder, and Wine's environment."""
+    """What a screen needs of the session's prefix: Wine's environment."""
 
     def __init__(self, folder):
-        self.prefix, self.wine, self.reports = folder, Wine(folder), []
+        self.wine = Wine(folder)
 
 
 def main(folder, resets):
-    screen = Screen(SETTING_NAMED["openbox"], Beside(folder))
+    screen = Screen(SETTING_NAMED["openbox"], Beside(folder), folder)
     try:
         screen.start_x(resets)
         screen.start_desktop()

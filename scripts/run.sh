@@ -53,8 +53,8 @@ bash scripts/on-bare-screen.sh 300 "the run on the virtual screen" bash -c '
     "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
     "C:\\launcher-run\\work" --shots "$(winepath_w "$1")" \
     --trace "C:\\launcher-run\\trace.txt" \
-    --scenario Absent --scenario PresentAndNo --scenario PresentAndYes \
-    --scenario ClipboardHeldElsewhere --scenario GameNotAProgram \
+    --road Absent --road PresentAndNo --road PresentAndYes \
+    --road ClipboardHeldElsewhere --road GameNotAProgram \
     2>"$WINEPREFIX/drive_c/launcher-run/trace.txt" |
     /usr/bin/python3 "$2/tests/e2e/driver_run.py"
 ' bash "$shots" "$root"

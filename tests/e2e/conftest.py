@@ -100,11 +100,8 @@ def image_bits(path):
     return {b"\x0b\x01": 32, b"\x0b\x02": 64}.get(magic)
 
 
-def pytest_sessionstart(session):
+def check_what_the_roads_need(config):
     """What the roads need, there before any runs; else what to run first."""
-    config = session.config
-    if only_collecting(config):
-        return
     wine_number, bits = config.getoption("--wine"), config.getoption("--bits")
     launcher, tools = launcher_and_tools(config)
     first = f"bash scripts/e2e.sh --wine {wine_number} --bits {bits} (it builds what is missing)"
@@ -185,26 +182,38 @@ def pytest_generate_tests(metafunc):
             indirect=True, scope="session")
 
 
-def chosen_setting(item):
-    return SETTING_NAMED[item.callspec.params["screen"]]
+def setting_of(item):
+    """The setting a test runs on; None for one that runs on none."""
+    params = item.callspec.params if hasattr(item, "callspec") else {}
+    return SETTING_NAMED[params["screen"]] if "screen" in params else None
 
 
 def pytest_collection_modifyitems(config, items):
     """The exact choice of roads and settings; the report addresses' test
     goes with a choice of settings, which runs several roads, not with a
-    choice of roads by name."""
+    choice of roads by name; the table's own tests go with no choice."""
+    choose(config, items)
+
+
+def pytest_collection_finish(session):
+    if not only_collecting(session.config) and any(setting_of(item) for item in session.items):
+        check_what_the_roads_need(session.config)
+
+
+def choose(config, items):
     roads, settings = config.getoption("--road"), config.getoption("--setting")
     if not roads and not settings:
         return
     chosen, dropped = [], []
     for item in items:
-        case = item.callspec.params.get("case")
+        case = item.callspec.params.get("case") if hasattr(item, "callspec") else None
+        setting = setting_of(item)
         keep = (case.name in roads or case.setting.name in settings) if case else (
-            not roads and chosen_setting(item).name in settings)
+            not roads and setting is not None and setting.name in settings)
         (chosen if keep else dropped).append(item)
     for name in roads:
         cases = [item.callspec.params["case"] for item in chosen
-                 if item.callspec.params.get("case") and item.callspec.params["case"].name == name]
+                 if "case" in item.callspec.params and item.callspec.params["case"].name == name]
         if not cases:
             known = sorted({setting.test_name(road) for setting in SETTINGS
                             for road in setting.roads})
@@ -284,8 +293,7 @@ def roads_for_the_driver(session, setting, bits):
     """The roads a bare screen's one driver runs: those of its roads this
     session chose, or every one on this build where the report addresses'
     test of the setting is chosen, which compares them."""
-    items = [item for item in session.items if hasattr(item, "callspec")
-             and item.callspec.params.get("screen") == setting.name]
+    items = [item for item in session.items if setting_of(item) is setting]
     if any(item.originalname == "test_report_addresses_differ" for item in items):
         return [road for road in setting.roads if not ROADS[road].why_not_on(bits)]
     return [item.callspec.params["case"].road.name for item in items

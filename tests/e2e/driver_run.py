@@ -120,7 +120,7 @@ class DriverRun:
         what = "its readings of the screen" if number == 0 else f"the road {waiting_for}"
         done = (f", {number - 1} of its {len(self.roads_asked)} roads done before it"
                 if number else "")
-        return (f"time ran out: the driver did not end {what} on display {self.display} in "
+        return (f"time ran out: the driver did not finish {what} on display {self.display} in "
                 f"{seconds} s{done} (its records: {self.records_path})")
 
     def _ended_early(self, waiting_for):

@@ -4,7 +4,7 @@
 // its own fields, what was seen (a line of text each, as a person reads
 // it), each check made with its result, and the first fault, or null.
 //   {"record": "screen", ..., "saw": [...], "checks": [{"check": ..., "fault": ...}], "fault": ...}
-//   {"record": "road", "road": <name>, "outcome": "kept"|"broke"|"not-on-this-build", ...}
+//   {"record": "road", "road": <name>, "outcome": "kept"|"broke", "reports": [...], ...}
 //   {"record": "refused", "fault": ...}
 // One record is open at a time; what is seen and checked goes into it.
 #pragma once

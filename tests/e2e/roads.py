@@ -173,8 +173,8 @@ def read_table(path=TABLE):
             raise TableError(f"{path} line {number}: {line!r} is not \"Key: value\"")
         stanza = stanza or _Stanza(path, number)
         if key not in REQUIRED and key not in OPTIONAL:
-            raise stanza.fault(key, f"no key is called {key!r}: the keys are "
-                                    f"{', '.join(REQUIRED + OPTIONAL)}")
+            raise TableError(f"{path} line {number}, {key}: no key is called {key!r}: the keys "
+                             f"are {', '.join(REQUIRED + OPTIONAL)}")
         if key in stanza.fields:
             raise TableError(f"{path} line {number}, {key}: given twice in one road")
         stanza.fields[key] = (value, number)
