@@ -30,15 +30,17 @@ mirror=http://deb.debian.org/debian
 # What the suites need inside: Wine 10 in both word sizes, a virtual X screen,
 # a Chinese locale and font, the suite's runner (pytest, with its time
 # limits), the tools the suite calls, the players' desktops
-# (openbox with a panel and a clipboard manager; Xfce; GNOME Shell and KDE Plasma
-# on Wayland, with Xwayland and the message buses they need), the Linux
+# (openbox with a panel and a clipboard manager; Xfce; GNOME Shell, also with
+# Ubuntu's dock, and KDE Plasma on Wayland, with Xwayland and the message
+# buses they need), the Linux
 # tools that read the clipboard on either side, press keys and list the
 # monitors, and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
 # in seconds where Debian 12's spins.
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           procps psmisc binutils openbox tint2 xclip xdotool x11-utils xfce4-clipman
           xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
-          gnome-shell kwin-wayland plasma-workspace plasma-desktop xwayland dbus
+          gnome-shell gnome-shell-extension-dashtodock kwin-wayland plasma-workspace
+          plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user python3-pytest
           python3-pytest-timeout)
 # What the suites run or load inside, from those packages: a root without
@@ -47,7 +49,8 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/qemu-i386 /usr/bin/openbox /usr/bin/tint2 /usr/bin/xclip /usr/bin/xdotool
           /usr/bin/xprop /usr/bin/xfce4-clipman /usr/bin/xfce4-session /usr/bin/xfwm4
           /usr/bin/xfce4-panel /usr/bin/xfsettingsd /etc/xdg/xfce4/panel/default.xml
-          /usr/bin/gnome-shell /usr/bin/kwin_wayland
+          /usr/bin/gnome-shell /usr/share/gnome-shell/extensions/dash-to-dock@micxgx.gmail.com
+          /usr/bin/gsettings /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
           /usr/lib/python3/dist-packages/pytest_timeout.py)

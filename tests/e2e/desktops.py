@@ -28,21 +28,25 @@ def package_version(package):
 
 
 class Openbox:
-    """openbox as the window manager and a tint2 panel of the given height
-    along the bottom edge, which reserves its height, with a task bar and a
+    """openbox as the window manager and a tint2 panel of the given
+    thickness along the given edge (the bottom, or the left, where it
+    stands upright), which reserves its thickness, with a task bar and a
     system tray, as players' panels have: a program that shows an icon there
     (xfce4-clipman) ends when no tray takes it within a minute. With
     clipboard_manager, Debian's xfce4-clipman, which takes the clipboard
     over when its owner goes; with wine_virtual_desktop, Wine's own virtual
     desktop of that size on it, as winecfg sets it."""
 
-    def __init__(self, panel, clipboard_manager=False, wine_virtual_desktop=None):
-        self.panel = panel
+    # tint2's place for a panel along each edge.
+    POSITIONS = {"bottom": "bottom center horizontal", "left": "center left vertical"}
+
+    def __init__(self, panel, edge="bottom", clipboard_manager=False, wine_virtual_desktop=None):
+        self.panel, self.edge = panel, edge
         self.clipboard_manager = clipboard_manager
         self.wine_virtual_desktop = wine_virtual_desktop
 
     def words(self):
-        words = f"openbox, a {self.panel}-pixel tint2 panel at the bottom"
+        words = f"openbox, a {self.panel}-pixel tint2 panel at the {self.edge}"
         if self.clipboard_manager:
             words += ", the xfce4-clipman clipboard manager"
         if self.wine_virtual_desktop:
@@ -52,8 +56,10 @@ class Openbox:
     def start(self, screen):
         rc = os.path.join(screen.folder, "tint2rc")
         with open(rc, "w") as file:
+            # panel_size is the panel's length along its edge, then its
+            # thickness, whichever way it stands.
             file.write(f"panel_items = TS\npanel_size = 100% {self.panel}\n"
-                       "panel_position = bottom center horizontal\npanel_layer = top\n"
+                       f"panel_position = {self.POSITIONS[self.edge]}\npanel_layer = top\n"
                        "strut_policy = follow_size\nautohide = 0\nwm_menu = 0\n")
         screen.start_program("openbox", ["openbox", "--sm-disable"])
         screen.start_program("tint2", ["tint2", "-c", rc])
@@ -122,10 +128,17 @@ class Gnome:
     """GNOME Shell as a headless Wayland compositor with the given virtual
     monitors side by side from the left, the one numbered primary (from 0)
     the primary one, made so as GNOME's display settings make it. Wine
-    reaches it through Xwayland, which GNOME starts."""
+    reaches it through Xwayland, which GNOME starts. With dock, Debian's
+    dash-to-dock extension, enabled for the session and set up as Ubuntu
+    ships its dock: fixed (not hidden), the full height, at the left, with
+    48-pixel icons."""
 
-    def __init__(self, monitors, primary=0):
-        self.monitors, self.primary = monitors, primary
+    DOCK = "dash-to-dock@micxgx.gmail.com"
+    DOCK_SETTINGS = (("dock-fixed", "true"), ("extend-height", "true"),
+                     ("dock-position", "'LEFT'"), ("dash-max-icon-size", "48"))
+
+    def __init__(self, monitors, primary=0, dock=False):
+        self.monitors, self.primary, self.dock = monitors, primary, dock
 
     def words(self):
         version = run(["gnome-shell", "--version"], 10, "gnome-shell --version",
@@ -134,10 +147,16 @@ class Gnome:
         if len(self.monitors) > 1:
             words += f", monitors {' and '.join(self.monitors)} side by side"
             words += f", the {self.monitors[self.primary]} one primary"
+        if self.dock:
+            words += (f", Ubuntu's dock (dash-to-dock "
+                      f"{package_version('gnome-shell-extension-dashtodock')}: fixed, the full "
+                      f"height, at the left, 48-pixel icons)")
         return words
 
     def start(self, screen):
         WaylandSession.start(screen)
+        if self.dock:
+            self._set_up_dock(screen)
         command = ["gnome-shell", "--headless", "--wayland"]
         for monitor in self.monitors:
             command += ["--virtual-monitor", monitor]
@@ -164,6 +183,17 @@ class Gnome:
                                               x_screen.monitors(screen.env)),
                         lambda: f"the X side does not name Meta-{self.primary} the primary "
                                 f"monitor ({x_screen.monitors(screen.env)})")
+
+    def _set_up_dock(self, screen):
+        """The dock's extension enabled and set, in the session's own
+        settings (dconf, over its bus), before GNOME starts and reads them."""
+        env = dict(screen.env, HOME=screen.folder)
+        settings = [("org.gnome.shell", "enabled-extensions", f"['{self.DOCK}']")]
+        settings += [("org.gnome.shell.extensions.dash-to-dock", key, value)
+                     for key, value in self.DOCK_SETTINGS]
+        for schema, key, value in settings:
+            run(["gsettings", "set", schema, key, value], 10, f"gsettings set {schema} {key}",
+                env=env)
 
     def _make_primary(self, screen):
         """Through mutter's display configuration, for this session only, the

@@ -107,6 +107,11 @@ SETTINGS = (
             desktop=Openbox(panel=40, wine_virtual_desktop="1600x900"),
             wine_screen="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
             focus=Focus.WINE_DESKTOP),
+    # A panel stood upright at the left edge: it takes its width off the
+    # free area, on the X side and on Wine's alike.
+    Setting("left-panel", DESKTOP_ROADS, "1920x1080", "LeftPanel",
+            desktop=Openbox(panel=40, edge="left"),
+            x_free_area="1880x1080 at 40,0", work_area="1880x1080 at 40,0"),
     # Xfce's default layout: a panel of size 26 along the top, 27 pixels
     # with its border, which reserves its height, and a dock along the
     # bottom that hides itself, which reserves none. Xfce's settings daemon
@@ -118,6 +123,13 @@ SETTINGS = (
     Setting("gnome", DESKTOP_ROADS, "1920x1080", "Gnome", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",)),
             x_free_area="1920x1048 at 0,32", work_area="1920x1048 at 0,32",
+            focus=Focus.POINTER, after_wine="kept"),
+    # Ubuntu's dock, fixed at the left and as tall as the screen below the
+    # top bar, takes 80 pixels of width off the free area, on the X side and
+    # on Wine's alike, beside the top bar's 32 of height.
+    Setting("dock", DESKTOP_ROADS, "1920x1080", "Dock", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",), dock=True),
+            x_free_area="1840x1048 at 80,32", work_area="1840x1048 at 80,32",
             focus=Focus.POINTER, after_wine="kept"),
     # Plasma's panel is its own: the X side has no free area, and Wine's work
     # area is the whole screen. A Wayland program reads the clipboard too.
