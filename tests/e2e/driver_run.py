@@ -21,13 +21,15 @@ EXIT_RAN_EVERY_ROAD, EXIT_SCREEN_FAULT, EXIT_REFUSED = 0, 1, 2
 
 class DriverRun:
     """A finished run of the driver: its screen record, its road records by
-    name; or the fault that ended it, which every road of it shares."""
+    name; or the fault that ended it, which every road of it shares, and
+    whether that was a bound running out."""
 
     def __init__(self, wine, env, folder, roads, player_folder=None):
         self.folder, self.roads_asked = folder, roads
         self.records_path = os.path.join(folder, "records.jsonl")
         self.screen, self.refused, self.roads, self.other = None, None, {}, []
         self.fault = None
+        self.ran_out = False  # the fault is a bound that ran out
         bin_dir = "C:\\e2e\\bin\\"
         command = [wine.env["WINELOADER"], bin_dir + "driver.exe", bin_dir + "launcher.exe",
                    bin_dir + "game.exe", bin_dir + "debugger.exe",
@@ -60,6 +62,7 @@ class DriverRun:
             try:
                 lines = wait_until(lambda: self._next_or_end(number), seconds, lambda: "")
             except Fault:
+                self.ran_out = True
                 raise Fault(self._hung(waiting_for, number, seconds)) from None
             if lines is True:
                 raise Fault(self._ended_early(waiting_for))
@@ -69,6 +72,7 @@ class DriverRun:
         try:
             wait_until(self._ended, bounds.DRIVER_END_SECONDS, lambda: "")
         except Fault:
+            self.ran_out = True
             raise Fault(f"time ran out: the driver did not end on display {self.display} in "
                         f"{bounds.DRIVER_END_SECONDS} s after its last record") from None
         exit_code = self.driver.process.returncode
@@ -118,8 +122,8 @@ class DriverRun:
 
     def _hung(self, waiting_for, number, seconds):
         what = "its readings of the screen" if number == 0 else f"the road {waiting_for}"
-        done = (f", {number - 1} of its {len(self.roads_asked)} roads done before it"
-                if number else "")
+        done = (f", after {number - 1} of its {len(self.roads_asked)} roads"
+                if number > 1 else "")
         return (f"time ran out: the driver did not finish {what} on display {self.display} in "
                 f"{seconds} s{done} (its records: {self.records_path})")
 

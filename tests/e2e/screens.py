@@ -63,6 +63,7 @@ class Screen:
         self.programs, self.watched = [], {}
         self.x = None
         self.bare_run = None  # a bare screen's one DriverRun
+        self.ran_out = None  # the fault of a desktop road's driver that ran out of time
         self.free_area = None
 
     @property
@@ -208,6 +209,11 @@ class Screen:
         """The road on the desktop, its driver's run in folder, with the
         player beside it; returns its record, or raises the first fault."""
         setting = self.setting
+        # A driver that hung, and was ended, leaves Wine and the desktop in a
+        # state no road can trust: the roads after it fail with its fault.
+        if self.ran_out:
+            raise Fault(f"not run: a driver before it on this screen ran out of time: "
+                        f"{self.ran_out}")
         # A desktop may pass through another free area while it settles.
         if fault := self.free_area_fault():
             raise Fault(fault)
@@ -228,6 +234,8 @@ class Screen:
             except Fault as fault:
                 faults_after.append(str(fault))
             keep(self.logs(), os.path.join(folder, "logs"))
+        if run.ran_out:
+            self.ran_out = run.fault
         record = self._judge(run, road, folder, after)
         if faults_after:
             raise Fault("; ".join(faults_after))
