@@ -41,7 +41,8 @@ def desktop_road_seconds(clipboard_sides):
     """A desktop road's test: the free area read before and after, the
     player's start and stop, the driver on the one road, Wine's end, the
     clipboards read once Wine has ended."""
-    return (2 * X_CLIENT_SECONDS + X_CLIENT_SECONDS + driver_seconds(1) + PLAYER_STOP_SECONDS
+    # xprop before and after the road, and xdotool as the player starts.
+    return (3 * X_CLIENT_SECONDS + driver_seconds(1) + PLAYER_STOP_SECONDS
             + WINE_END_SECONDS + WINE_END_SAYING_SECONDS + clipboard_sides * X_CLIENT_SECONDS
             + JUDGING_SECONDS)
 

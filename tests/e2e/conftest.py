@@ -192,15 +192,6 @@ def pytest_collection_modifyitems(config, items):
     """The exact choice of roads and settings; the report addresses' test
     goes with a choice of settings, which runs several roads, not with a
     choice of roads by name; the table's own tests go with no choice."""
-    choose(config, items)
-
-
-def pytest_collection_finish(session):
-    if not only_collecting(session.config) and any(setting_of(item) for item in session.items):
-        check_what_the_roads_need(session.config)
-
-
-def choose(config, items):
     roads, settings = config.getoption("--road"), config.getoption("--setting")
     if not roads and not settings:
         return
@@ -223,6 +214,12 @@ def choose(config, items):
                                     f"this run does not have: {cases[0].skip}")
     items[:] = chosen
     config.hook.pytest_deselected(items=dropped)
+
+
+def pytest_collection_finish(session):
+    """Once -k has chosen too: what the chosen roads need, if any."""
+    if not only_collecting(session.config) and any(setting_of(item) for item in session.items):
+        check_what_the_roads_need(session.config)
 
 
 def pytest_sessionfinish(session, exitstatus):
@@ -249,11 +246,11 @@ def pytest_runtest_makereport(item, call):
 
 
 class WinePrefix:
-    """What every screen shares: the prefix with the exes in it, its Wine,
-    the build's bits."""
+    """What every screen shares: the Wine of the prefix with the exes in it,
+    and the build's bits."""
 
-    def __init__(self, path, wine, bits):
-        self.path, self.wine, self.bits = path, wine, bits
+    def __init__(self, wine, bits):
+        self.wine, self.bits = wine, bits
 
 
 @pytest.fixture(scope="session")
@@ -283,7 +280,7 @@ def prefix(request):
         if bits == 32 and not os.path.isdir(wine.path("windows", "syswow64")):
             raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
                         "is missing")
-        yield WinePrefix(path, wine, bits)
+        yield WinePrefix(wine, bits)
     finally:
         wine.kill()
         shutil.rmtree(path, ignore_errors=True)

@@ -124,14 +124,14 @@ int main(int argc, char** argv) {
   const ScreenReadings& screen = run.Display;
   Field("screen", std::to_string(screen.PhysicalWidth) + "x" + std::to_string(screen.PhysicalHeight));
   NumberField("dpi", screen.Dpi);
-  NumberField("unaware_width", GetSystemMetrics(SM_CXSCREEN));
+  NumberField("unaware_width", screen.PrimaryWidth);
   run.Args = WindowArgsForThisScreen();
   Field("window_args", run.Args);
   NumberField("code_page", GetACP());
   Saw("code page %u, screen %dx%d at %d dpi, %dx%d to a program without DPI awareness, "
       "WindowArgs for it \"%s\"",
-      GetACP(), screen.PhysicalWidth, screen.PhysicalHeight, screen.Dpi,
-      GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), run.Args.c_str());
+      GetACP(), screen.PhysicalWidth, screen.PhysicalHeight, screen.Dpi, screen.PrimaryWidth,
+      GetSystemMetrics(SM_CYSCREEN), run.Args.c_str());
   run.WorkArea = WorkAreaOfThisScreen();
   Field("work_area", run.WorkArea);
   NumberField("monitors", screen.Monitors);
