@@ -12,7 +12,8 @@
 #                                    cannot run them itself; with
 #                                    LAUNCHER_ROOT_WORKDIR, that folder too is
 #                                    mounted at its path and the command runs
-#                                    there, and PYTEST_ADDOPTS reaches it
+#                                    there; PYTEST_ADDOPTS and E2E_WORKERS
+#                                    reach it
 #   debian13-root.sh wine-version    what its Wine says of its version
 # The end-to-end suite runs inside it as itself (pytest, with every choice
 # passed as options: the root keeps no environment but PYTEST_ADDOPTS), on
@@ -35,14 +36,16 @@ mirror=http://deb.debian.org/debian
 # buses they need), the Linux
 # tools that read the clipboard on either side, press keys and list the
 # monitors, and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
-# in seconds where Debian 12's spins.
+# in seconds where Debian 12's spins; it is installed first, alone, since
+# the 32-bit programs that installing the rest may run need it.
+emulator=qemu-user
 packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           procps psmisc binutils openbox tint2 xclip xdotool x11-utils xfce4-clipman
           xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
           gnome-shell gnome-shell-extension-dashtodock kwin-wayland plasma-workspace
           plasma-desktop xwayland dbus
-          libglib2.0-bin wl-clipboard x11-xserver-utils qemu-user python3-pytest
-          python3-pytest-timeout)
+          libglib2.0-bin wl-clipboard x11-xserver-utils "$emulator" python3-pytest
+          python3-pytest-timeout python3-pytest-xdist)
 # What the suites run or load inside, from those packages: a root without
 # one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
@@ -53,14 +56,21 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/gsettings /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
-          /usr/lib/python3/dist-packages/pytest_timeout.py)
+          /usr/lib/python3/dist-packages/pytest_timeout.py
+          /usr/lib/python3/dist-packages/xdist/plugin.py /usr/local/libexec/launcher-i386)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
-# The binfmt_misc entry that has the root's qemu-i386 run 32-bit programs,
-# one for each command run inside, named after the process that made it.
+# Where the kernel runs no 32-bit program itself, install-deps.sh's
+# binfmt_misc entry has qemu-i386 run them through this path, which the
+# kernel looks up inside the root for the root's processes: here a link to
+# the root's own emulator.
 binfmt=/proc/sys/fs/binfmt_misc
-entry_prefix=launcher-debian13-i386-
-entry=$entry_prefix$$
+interpreter=/usr/local/libexec/launcher-i386
+
+# Bounded: debootstrap, and installing what the suites need inside
+# (tests/e2e/bounds.py holds them, with the root's step, to CI's time).
+debootstrap_seconds=300
+install_seconds=900
 
 fail() { echo "debian13-root.sh: $*" >&2; exit 1; }
 
@@ -107,7 +117,7 @@ enter() {
     # the first process waited for ever).
     status=0
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" \
+      TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" E2E_WORKERS="${E2E_WORKERS:-}" \
       /bin/sh -c '\''cd "$0" && exec "$@"'\'' "$workdir" "$@" || status=$?
     exit "$status"
   ' bash "$root" "$checkout" "$workdir" "$@" <&0 &
@@ -123,9 +133,9 @@ make_root() {
   echo "making the Debian 13 root at $root (debootstrap from $mirror)"
   rm -rf "$root"
   mkdir -p "$root"
-  timeout 1200 debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
+  timeout "$debootstrap_seconds" debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
     tail -n 20 "$root.log" >&2
-    fail "debootstrap of Debian 13 into $root failed, or its 1200 s ran out (log: $root.log)"
+    fail "debootstrap of Debian 13 into $root failed, or its $debootstrap_seconds s ran out (log: $root.log)"
   }
 }
 
@@ -135,19 +145,20 @@ install_into_root() {
   rm -f "$ready"
   grep -qx 'zh_CN.UTF-8 UTF-8' "$root/etc/locale.gen" 2>/dev/null ||
     echo 'zh_CN.UTF-8 UTF-8' >>"$root/etc/locale.gen"
-  # The root's qemu-i386 is not there yet: 32-bit maintainer scripts, if
-  # any, run through the host's.
-  enter timeout 1800 bash -c '
+  mkdir -p "$root$(dirname "$interpreter")"
+  ln -sfn ../../bin/qemu-i386 "$root$interpreter"
+  enter timeout "$install_seconds" bash -c '
     set -e
     export DEBIAN_FRONTEND=noninteractive
     dpkg --add-architecture i386
     apt-get update -q
+    apt-get install -y -q --no-install-recommends "$1"
     apt-get install -y -q --no-install-recommends "$@"
     locale-gen >/dev/null
     apt-get clean
-  ' bash "${packages[@]}" >"$root.log" 2>&1 || {
+  ' bash "$emulator" "${packages[@]}" >"$root.log" 2>&1 || {
     tail -n 20 "$root.log" >&2
-    fail "installing Wine 10 in the Debian 13 root failed, or its 1800 s ran out (log: $root.log)"
+    fail "installing Wine 10 in the Debian 13 root failed, or its $install_seconds s ran out (log: $root.log)"
   }
   echo "${packages[*]}" >"$ready"
 }
@@ -177,25 +188,12 @@ ensure() {
 run() {
   [ "$(id -u)" = 0 ] || fail "entering the Debian 13 root needs root"
   is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
-  # Where the installer had the host's qemu-i386 run 32-bit programs (the
-  # kernel refuses them), the root's own takes over for the command: newer
-  # entries are tried first. F opens the interpreter now, from the host's
-  # view of the path, so the root's static qemu-i386 serves processes inside
-  # the root; the entry goes when this script ends.
-  if [ ! -e "$binfmt/qemu-i386" ]; then
-    enter "$@"
-    return
-  fi
-  # Entries that a command ended by force left behind.
+  # Entries an older checkout registered for each command, left behind by
+  # one ended by force: they would stand before install-deps.sh's.
   local stale
-  for stale in "$binfmt/$entry_prefix"*; do
+  for stale in "$binfmt"/launcher-debian13-i386-*; do
     [ -e "$stale" ] && [ ! -d "/proc/${stale##*-}" ] && echo -1 >"$stale"
   done
-  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-  echo ":$entry:M::$magic:$mask:$root/usr/bin/qemu-i386:F" >"$binfmt/register" ||
-    fail "cannot register the root's qemu-i386 in $binfmt"
-  trap 'echo -1 >"$binfmt/$entry"' EXIT
   enter "$@"
 }
 

@@ -20,13 +20,13 @@ packages=()
 wine_group=0 wine32_group=0 wine10_group=0
 for group in "$@"; do
   case "$group" in
-    build) packages+=(g++ g++-multilib cmake ninja-build libgtest-dev
+    build) packages+=(g++ g++-multilib cmake ninja-build libgtest-dev python3
                       g++-mingw-w64-i686 mingw-w64-i686-dev
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick
                      openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon
                      xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
-                     python3-pytest python3-pytest-timeout)
+                     python3-pytest python3-pytest-timeout python3-pytest-xdist)
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
             wine_group=1 wine32_group=1 ;;
@@ -79,13 +79,32 @@ i386_runs() {
   [ "$status" = 42 ]
 }
 
-if [ "$wine32_group" = 1 ] && ! i386_runs; then
-  # The kernel refuses 32-bit programs: have qemu-i386 run them, through a
-  # binfmt_misc entry whose F flag opens the emulator now, so it serves every
-  # later process whatever its root.
-  echo "this kernel does not run 32-bit programs: registering qemu-i386 for them"
+# Where this kernel does not run 32-bit programs itself, qemu-i386 runs
+# them, through one binfmt_misc entry of ours. It has no F flag: the kernel
+# looks its interpreter's path up in the root of the process being started,
+# so that the host's programs run under the host's qemu-i386-static and the
+# Debian 13 root's under the root's own qemu-i386, side by side. The path
+# is a relative link on each side to that side's emulator; the newest entry
+# is tried first, so ours stands before any older one for the same files.
+binfmt=/proc/sys/fs/binfmt_misc
+entry=launcher-i386
+interpreter=/usr/local/libexec/launcher-i386
+magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+
+# Whether an emulator already runs 32-bit x86 programs here: an entry for
+# their header, which the kernel would not need if it ran them itself.
+i386_emulated() {
+  grep -qsx 'magic 7f454c4601010100000000000000000002000300' "$binfmt"/* 2>/dev/null
+}
+
+if [ "$wine32_group" = 1 ] && { [ -e "$binfmt/$entry" ] || i386_emulated || ! i386_runs; }; then
   is_installed qemu-user-static || install_packages qemu-user-static
-  binfmt=/proc/sys/fs/binfmt_misc
+  mkdir -p "$(dirname "$interpreter")"
+  ln -sfn ../../bin/qemu-i386-static "$interpreter"
+fi
+if [ "$wine32_group" = 1 ] && [ -e "$interpreter" ] && [ ! -e "$binfmt/$entry" ]; then
+  echo "this kernel does not run 32-bit programs itself: registering qemu-i386 for them"
   if [ ! -e "$binfmt/register" ]; then
     mount -t binfmt_misc binfmt_misc "$binfmt" 2>/dev/null || {
       echo "install-deps.sh: 32-bit programs cannot run: binfmt_misc is not mounted at $binfmt" \
@@ -93,18 +112,14 @@ if [ "$wine32_group" = 1 ] && ! i386_runs; then
       exit 1
     }
   fi
-  if [ ! -e "$binfmt/qemu-i386" ]; then
-    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
-    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-    echo ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386-static:F" 2>/dev/null >"$binfmt/register" || {
-      echo "install-deps.sh: 32-bit programs cannot run: cannot register qemu-i386 in" \
-        "$binfmt (needs root)" >&2
-      exit 1
-    }
-  fi
+  echo ":$entry:M::$magic:$mask:$interpreter:" 2>/dev/null >"$binfmt/register" || {
+    echo "install-deps.sh: 32-bit programs cannot run: cannot register qemu-i386 in" \
+      "$binfmt (needs root)" >&2
+    exit 1
+  }
   i386_runs || {
     echo "install-deps.sh: 32-bit programs still cannot run, even through" \
-      "$binfmt/qemu-i386 ($(head -n 1 "$binfmt/qemu-i386" 2>/dev/null || echo absent))" >&2
+      "$binfmt/$entry ($(head -n 1 "$binfmt/$entry" 2>/dev/null || echo absent))" >&2
     exit 1
   }
 fi

@@ -18,11 +18,11 @@ timeout -k 10 "$seconds" bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEP
     export WINE64
     export -f winepath_w
     shift
-    wine_prefix_setup && wine_set_screen 96 N ||
+    wine_prefix_setup 600 60 60 10 && wine_set_screen 96 N 60 10 ||
       { echo "the prefix could not be set up: $wine_fault"; exit 1; }
     status=0
     "$@" || status=$?
-    wine_end || echo "$wine_fault"
+    wine_end 10 || echo "$wine_fault"
     exit "$status"
   ' bash "$root" "$@"
 status=$?

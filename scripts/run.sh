@@ -24,7 +24,7 @@ trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 # A display of your own: DISPLAY is set and, where xset is there to ask,
 # answers.
 if [ -n "${DISPLAY:-}" ] && { ! command -v xset >/dev/null || xset q >/dev/null 2>&1; }; then
-  wine_prefix_setup
+  wine_prefix_setup 600 60 60 10
   game="$place/game"
   mkdir -p "$game"
   cp "$place/launcher.exe" "$game/launcher.exe"

@@ -39,10 +39,16 @@ REGEDIT4
 REG
 }
 
+# Each function below that waits takes its bounds as arguments, in
+# seconds: the end-to-end suite's from tests/e2e/bounds.py, the run
+# command's and the benchmark's their own.
+
 # A prefix set up by an older checkout, with other settings, is set up again.
 # On failure returns 1 and sets wine_fault to one line that names the step
 # that failed and the display.
+#   wine_prefix_setup <wineboot> <regedit> <Wine's end> <wineserver>
 wine_prefix_setup() {
+  local boot_seconds=$1 regedit_seconds=$2 end_seconds=$3 server_seconds=$4
   local reg="$WINEPREFIX/launcher-settings.reg"
   if [ -f "$WINEPREFIX/.launcher-ready" ] && [ "$(cat "$reg" 2>/dev/null)" = "$(launcher_settings)" ]; then
     return 0
@@ -54,20 +60,20 @@ wine_prefix_setup() {
   wine_fault=""
   # Bounded: a prefix whose set-up spins (32-bit Wine under a slow emulator)
   # fails the suite instead of holding it.
-  local status=0 seconds=600
-  timeout "$seconds" "$WINE64" wineboot -i >/dev/null 2>&1 || status=$?
+  local status=0
+  timeout "$boot_seconds" "$WINE64" wineboot -i >/dev/null 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    wine_fault="wineboot -i ended with $status$([ "$status" = 124 ] && echo " (its $seconds s were up)")"
+    wine_fault="wineboot -i ended with $status$([ "$status" = 124 ] && echo " (its $boot_seconds s were up)")"
     wine_fault="$wine_fault in $WINEPREFIX on display ${DISPLAY:-none}"
     return 1
   fi
   launcher_settings >"$reg"
-  timeout 60 "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || status=$?
+  timeout "$regedit_seconds" "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
-    wine_fault="regedit could not write the prefix's settings (it ended with $status$([ "$status" = 124 ] && echo ", its 60 s up")) in $WINEPREFIX"
+    wine_fault="regedit could not write the prefix's settings (it ended with $status$([ "$status" = 124 ] && echo ", its $regedit_seconds s up")) in $WINEPREFIX"
     return 1
   fi
-  wine_wait_end 60 || return 1
+  wine_wait_end "$end_seconds" "$server_seconds" || return 1
   touch "$WINEPREFIX/.launcher-ready"
   echo "Wine prefix set up in $(( $(date +%s) - started )) s"
 }
@@ -79,9 +85,9 @@ wine_prefix_setup() {
 # screen before may have had one). Wine reads them when its server and
 # desktop start: both are ended here, so the processes started after it get
 # them.
-#   wine_set_screen <dpi> <Y|N>
+#   wine_set_screen <dpi> <Y|N> <regedit> <wineserver>
 wine_set_screen() {
-  wine_registry "$1 dpi, Managed=$2 and no virtual desktop" <<REG
+  wine_registry "$1 dpi, Managed=$2 and no virtual desktop" "$3" "$4" <<REG
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "LogPixels"=dword:$(printf %08x "$1")
 
@@ -97,9 +103,9 @@ REG
 # Has every Windows program of the prefix run inside Wine's virtual desktop
 # of the given size, as winecfg's "emulate a virtual desktop" (虚拟桌面)
 # sets it: the desktop named Default, and its size.
-#   wine_set_virtual_desktop <width>x<height>
+#   wine_set_virtual_desktop <width>x<height> <regedit> <wineserver>
 wine_set_virtual_desktop() {
-  wine_registry "a virtual desktop of $1" <<REG
+  wine_registry "a virtual desktop of $1" "$2" "$3" <<REG
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"="Default"
 
@@ -111,35 +117,38 @@ REG
 # Writes the registry entries given on standard input (the body of a
 # REGEDIT4 file) into the prefix, then ends Wine, so that the programs
 # started after it read them. On failure returns 1 with wine_fault set.
-#   wine_registry <what they set, for the fault>
+#   wine_registry <what they set, for the fault> <regedit> <wineserver>
 wine_registry() {
   local reg="$WINEPREFIX/settings-now.reg"
   { printf 'REGEDIT4\n\n'; cat; } >"$reg"
-  timeout 60 "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
-    wine_fault="regedit could not set $1 in $WINEPREFIX in 60 s"
+  timeout "$2" "$WINE64" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || {
+    wine_fault="regedit could not set $1 in $WINEPREFIX in $2 s"
     return 1
   }
-  wine_end
+  wine_end "$3"
 }
 
 # Ends every Windows program and Wine's server now, and waits, bounded, for
-# them to be gone. On failure returns 1 with wine_fault set.
+# them to be gone: wineserver -k, then twice that for them to go. On
+# failure returns 1 with wine_fault set.
+#   wine_end <wineserver>
 wine_end() {
-  timeout 10 "$WINESERVER" -k 2>/dev/null
-  wine_wait_end 20
+  timeout "$1" "$WINESERVER" -k 2>/dev/null
+  wine_wait_end $(( 2 * $1 )) "$1"
 }
 
 # Waits at most the given seconds for Wine to end by itself: no Windows
 # program left and its server gone. When the time runs out, sets wine_fault
 # to one line naming what had not ended, on which display, and how long it
-# waited; ends them; and returns 1.
-#   wine_wait_end <seconds>
+# waited; ends them (wineserver -k, then -w, each within its own bound);
+# and returns 1.
+#   wine_wait_end <seconds> <wineserver>
 wine_wait_end() {
   local seconds=$1
   timeout "$seconds" "$WINESERVER" -w && return 0
   wine_fault="Wine did not end on display ${DISPLAY:-(none)} in $seconds s: still running: $(wine_programs)"
-  timeout 10 "$WINESERVER" -k 2>/dev/null
-  timeout 10 "$WINESERVER" -w
+  timeout "$2" "$WINESERVER" -k 2>/dev/null
+  timeout "$2" "$WINESERVER" -w
   return 1
 }
 

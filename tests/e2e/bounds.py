@@ -1,53 +1,292 @@
-"""How long each thing a test does may take, and each test's time limit
-worked out from them, so that every bound inside a test ends before the
-test's own limit and its message, not the runner's, says what did not end.
-The waits of the fixtures (a desktop's start, the prefix) are bounded where
-they wait; the runner's limit covers the test alone (pytest.ini)."""
+"""Every time the tests may take, from a wait inside a road to the whole
+test command, in one place: each bound is a number here, and the code
+that waits takes it from here (the driver through the header the build
+writes, wine-env.sh's functions as their arguments, CMake's test time-outs
+and test-all.sh's steps through this file's command line). Each wait ends
+within the wait around it, so a hang is named by the innermost bound, not
+by the runner; test_bounds.py holds every such pair to it.
 
-# The driver's own time for each road (its --road-seconds): every wait of
-# its own on the road ends within it.
-DRIVER_ROAD_SECONDS = 90
+The outer ceilings (a ctest case, a step of test-all.sh, CI's whole run)
+are fixed numbers, never worked out from what they hold: where what they
+hold does not fit, the inner bounds give way.
+
+  python3 bounds.py --header <file>   the driver's bounds as C++
+  python3 bounds.py <name>            one bound's seconds (CTEST_END_TO_END_SECONDS)
+  python3 bounds.py step <step>       a step of test-all.sh's ceiling (TEST_ALL_STEPS)
+"""
+
+import sys
+
+# The outer ceilings: CI's whole run of the test command; a ctest case of
+# the end-to-end suite.
+CI_SECONDS = 5400
+CTEST_END_TO_END_SECONDS = 1800
+
+# test-all.sh's steps, each run under its ceiling: the host's installs,
+# the Debian 13 root (made twice at worst: made again once when it is not
+# whole), each build, the unit tests, each end-to-end suite (one ctest
+# case), and the release check's ctest cases one after another.
+TEST_ALL_STEPS = {
+    "install": 900,
+    "root": 2400,
+    "build": 600,
+    "unit": 600,
+    "end-to-end": CTEST_END_TO_END_SECONDS + 100,
+    "release": 2000,
+}
+# What test-all.sh runs one after another at worst, by step: the installs;
+# then the root beside the four builds; then, once the builds are there,
+# the unit tests, the Wine 8 suites and the release check beside each
+# other, and, once the root is there too, the Wine 10 suites.
+TEST_ALL_BUILDS = 4
+# The release check's ctest cases' time-outs: the check, the zip, each
+# quick refusal, each refusal of the release command. CMakeLists.txt adds
+# them up at configure time and refuses a sum past the release step's
+# ceiling, since that step runs them one after another.
+RELEASE_CHECK_SECONDS = 300
+RELEASE_ZIP_SECONDS = 300
+RELEASE_REFUSAL_SECONDS = 60
+RELEASE_COMMAND_REFUSAL_SECONDS = 120
+
+# The apt-get and debootstrap calls inside the installs (install-deps.sh,
+# debian13-root.sh take them from nowhere else: they run before Python may
+# be there, so test_bounds.py reads their numbers there).
+APT_UPDATE_SECONDS = 300
+APT_INSTALL_SECONDS = 600
+DEBOOTSTRAP_SECONDS = 300
+ROOT_INSTALL_SECONDS = 900
+
+# The driver's own waits on a road, each ending within the road's own time
+# (ROAD_SECONDS), which every wait of the driver's on the road ends within
+# too (written into the driver as a header).
+ROAD_SECONDS = 60
+BOX_SECONDS = 20  # a box to come up, or to close once answered
+EXIT_SECONDS = 20  # the launcher to end once its last box is gone
+ANSWER_SECONDS = 30  # the player at the desktop to answer one request
 # What the driver may take around a road beyond its own clock: laying out
 # its folder, reading the relay trace and holding the calls to their rules,
 # writing its record.
-DRIVER_AROUND_A_ROAD_SECONDS = 30
+AROUND_A_ROAD_SECONDS = 20
 # From the driver's start to its screen record: Wine starting it, its
 # readings of the screen.
-DRIVER_SCREEN_SECONDS = 60
+SCREEN_RECORD_SECONDS = 60
 # From its last record to its end.
 DRIVER_END_SECONDS = 30
 
-# A short X client (xprop, xdotool, xclip, wl-paste) and each bounded run
-# of the player's.
+# A program the suite started, to end: on SIGTERM, then after SIGKILL.
+PROGRAM_STOP_SECONDS = 10
+PROGRAM_KILLED_SECONDS = 5
+
+# A short X client (xprop, xdotool, xclip, wl-paste), and any other short
+# program the suite runs to its end (xauth, gsettings, gdbus, dpkg-query).
 X_CLIENT_SECONDS = 5
-# The player at the desktop, to stop once the driver has ended.
+SHORT_PROGRAM_SECONDS = 10
+# The player at the desktop: each request carried out within its own time,
+# the box's focus waited for within it; and its stop.
+PLAYER_REQUEST_SECONDS = 20
+FOCUS_SECONDS = 5
 PLAYER_STOP_SECONDS = 10
-# Wine, to end by itself once its last program (the driver) is gone, which
-# takes 1 or 2 s; and what wine-env.sh takes beyond that to say what was
-# still running and end it.
+
+# Wine, through wine-env.sh's functions, which take these as arguments:
+# the prefix's wineboot and each regedit; Wine to end by itself once its
+# last program has gone; wineserver -k, and its -w after it, each.
+WINEBOOT_SECONDS = 240
+REGEDIT_SECONDS = 60
 WINE_END_SECONDS = 30
-WINE_END_SAYING_SECONDS = 20
+WINESERVER_SECONDS = 10
+# bash and wine-env.sh's own steps around their bounded calls.
+SHELL_SECONDS = 10
+
+# The waits around wine-env.sh's functions (wine.py): the prefix's set-up,
+# a registry change (which ends Wine after it), Wine ended now, and Wine
+# waited for to end by itself.
+PREFIX_SET_UP_SECONDS = 420
+REGISTRY_SECONDS = 120
+WINE_ENDED_NOW_SECONDS = 60
+WINE_WAIT_END_SECONDS = 60
+# The workers' prefix, made once, copied to each worker.
+PREFIX_COPY_SECONDS = 60
+
+# A screen: the suite's own X server to start (it says its display within
+# this), and to end; a desktop's start, every wait of it within this; the
+# free area, once the desktop is up.
+X_START_SECONDS = 10
+DESKTOP_START_SECONDS = 90
+FREE_AREA_SECONDS = 10
+
 # Judging records already read, printing them, keeping what was seen.
 JUDGING_SECONDS = 30
 
+# Each test's limit on its own call (pytest-timeout): past everything in it.
+DESKTOP_ROAD_TEST_SECONDS = 330
+BARE_ROAD_TEST_SECONDS = JUDGING_SECONDS
 
-def driver_seconds(roads):
-    """The longest one driver run over that many roads may take."""
-    return (DRIVER_SCREEN_SECONDS + roads * (DRIVER_ROAD_SECONDS + DRIVER_AROUND_A_ROAD_SECONDS)
-            + DRIVER_END_SECONDS)
+
+def driver_record_seconds(number):
+    """The bound on the driver's number-th record: its screen's, then a
+    road's."""
+    return SCREEN_RECORD_SECONDS if number == 0 else ROAD_SECONDS + AROUND_A_ROAD_SECONDS
+
+
+def program_stop_seconds():
+    return PROGRAM_STOP_SECONDS + PROGRAM_KILLED_SECONDS
+
+
+def driver_run_seconds(roads):
+    """The longest one driver run over that many roads may take, its stop
+    included."""
+    return (sum(driver_record_seconds(number) for number in range(roads + 1))
+            + DRIVER_END_SECONDS + program_stop_seconds())
+
+
+def wine_wait_end_seconds(seconds):
+    """wine_wait_end <seconds> at worst: the wait, then Wine ended by force
+    and waited for."""
+    return seconds + 2 * WINESERVER_SECONDS
+
+
+def wine_end_seconds():
+    """wine_end at worst: wineserver -k, then Wine waited for."""
+    return WINESERVER_SECONDS + wine_wait_end_seconds(2 * WINESERVER_SECONDS)
+
+
+def wine_registry_seconds():
+    """wine_registry at worst: regedit, then Wine ended."""
+    return REGEDIT_SECONDS + wine_end_seconds()
+
+
+def prefix_set_up_seconds():
+    """wine_prefix_setup at worst: wineboot, regedit, Wine's end."""
+    return WINEBOOT_SECONDS + REGEDIT_SECONDS + wine_wait_end_seconds(WINE_END_SECONDS)
+
+
+def x_screen_start_seconds():
+    """The suite's X server: its cookie written twice, its display said."""
+    return 2 * SHORT_PROGRAM_SECONDS + X_START_SECONDS
+
+
+def x_screen_stop_seconds():
+    return program_stop_seconds()
+
+
+def prefix_seconds():
+    """The session's prefix: made on an X screen of its own, Wine ended,
+    then copied for a worker."""
+    return (x_screen_start_seconds() + PREFIX_SET_UP_SECONDS + WINE_ENDED_NOW_SECONDS
+            + x_screen_stop_seconds() + PREFIX_COPY_SECONDS)
+
+
+def player_request_seconds():
+    """The player's longest request: its own time, and the X client that was
+    running as it ran out."""
+    return PLAYER_REQUEST_SECONDS + X_CLIENT_SECONDS
 
 
 def desktop_road_seconds(clipboard_sides):
-    """A desktop road's test: the free area read before and after, the
-    player's start and stop, the driver on the one road, Wine's end, the
-    clipboards read once Wine has ended."""
-    # xprop before and after the road, and xdotool as the player starts.
-    return (3 * X_CLIENT_SECONDS + driver_seconds(1) + PLAYER_STOP_SECONDS
-            + WINE_END_SECONDS + WINE_END_SAYING_SECONDS + clipboard_sides * X_CLIENT_SECONDS
-            + JUDGING_SECONDS)
+    """A desktop road's test at worst: the free area read before, the
+    player's start, the driver on the one road, the player's stop, Wine's
+    end, the free area after and the clipboards read once Wine has
+    ended, the judging."""
+    return (3 * X_CLIENT_SECONDS + driver_run_seconds(1) + PLAYER_STOP_SECONDS
+            + WINE_WAIT_END_SECONDS + clipboard_sides * X_CLIENT_SECONDS + JUDGING_SECONDS)
 
 
-def bare_road_seconds():
-    """A bare road's test: its setting's one driver run has already ended
-    (in the screen's set-up), so the test only judges its record."""
-    return JUDGING_SECONDS
+def screen_start_seconds(setting):
+    """A setting's screen: its X server (a desktop on Wayland brings its
+    own), the prefix set for it, its desktop and Wine's virtual desktop, its
+    free area, its monitors read."""
+    seconds = REGISTRY_SECONDS
+    if setting.x_server == "Xvfb":
+        seconds += x_screen_start_seconds()
+    if setting.desktop is not None:
+        seconds += DESKTOP_START_SECONDS + FREE_AREA_SECONDS + X_CLIENT_SECONDS
+        if getattr(setting.desktop, "wine_virtual_desktop", None):
+            seconds += REGISTRY_SECONDS
+    return seconds
+
+
+def screen_stop_seconds():
+    """The programs the screen started, ended together; Wine; its X server."""
+    return program_stop_seconds() + WINE_ENDED_NOW_SECONDS + x_screen_stop_seconds()
+
+
+def setting_seconds(setting, roads, hung=False):
+    """One setting at worst, on one worker: its screen's start, its roads,
+    its stop. A bare screen's one driver run takes its roads; each desktop
+    road has its own. hung: its driver never ends after its screen record,
+    so the first driver run fails on the first road's bound, and on a
+    desktop the roads after it are not run."""
+    if hung:
+        run = driver_run_seconds(1)
+        roads_seconds = (run if setting.desktop is None
+                         else desktop_road_seconds(len(setting.clipboards)))
+    elif setting.desktop is None:
+        roads_seconds = driver_run_seconds(roads) + roads * BARE_ROAD_TEST_SECONDS
+    else:
+        roads_seconds = roads * desktop_road_seconds(len(setting.clipboards))
+    return screen_start_seconds(setting) + roads_seconds + screen_stop_seconds()
+
+
+def suite_seconds(settings, wine, hung=False):
+    """A whole suite on one Wine with one worker: the prefix, then every
+    setting that Wine has, one after another."""
+    return prefix_seconds() + sum(setting_seconds(setting, len(setting.roads), hung)
+                                  for setting in settings if wine in setting.wines)
+
+
+def root_seconds():
+    """debian13-root.sh ensure at worst: debootstrap and the installs inside,
+    twice."""
+    return 2 * (DEBOOTSTRAP_SECONDS + ROOT_INSTALL_SECONDS)
+
+
+def install_seconds():
+    """install-deps.sh at worst: one apt-get update and one install."""
+    return APT_UPDATE_SECONDS + APT_INSTALL_SECONDS
+
+
+def test_all_seconds():
+    """The test command's longest chain of steps at their ceilings."""
+    steps = TEST_ALL_STEPS
+    builds = TEST_ALL_BUILDS * steps["build"]
+    after_builds = max(steps["unit"], steps["end-to-end"], steps["release"])
+    return steps["install"] + max(builds + after_builds,
+                                  max(builds, steps["root"]) + steps["end-to-end"])
+
+
+def cpp_header():
+    """The driver's bounds, as its build includes them."""
+    lines = ["// Written by tests/e2e/bounds.py at build time: the driver's bounds.",
+             "#pragma once", "", "#include <windows.h>", ""]
+    for name, value in (("kRoadMs", ROAD_SECONDS), ("kBoxMs", BOX_SECONDS),
+                        ("kExitMs", EXIT_SECONDS), ("kAnswerMs", ANSWER_SECONDS)):
+        lines.append(f"constexpr DWORD {name} = {value * 1000};")
+    return "\n".join(lines) + "\n"
+
+
+def write_header(path):
+    """Writes the header, replacing the file only when it changes."""
+    text = cpp_header()
+    try:
+        with open(path) as file:
+            if file.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path, "w") as file:
+        file.write(text)
+
+
+def main(arguments):
+    if len(arguments) == 2 and arguments[0] == "--header":
+        write_header(arguments[1])
+    elif len(arguments) == 2 and arguments[0] == "step" and arguments[1] in TEST_ALL_STEPS:
+        print(TEST_ALL_STEPS[arguments[1]])
+    elif len(arguments) == 1 and isinstance(globals().get(arguments[0]), int):
+        print(globals()[arguments[0]])
+    else:
+        sys.exit("usage: bounds.py --header <file> | <NAME>_SECONDS | step <step>")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

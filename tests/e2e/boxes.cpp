@@ -86,7 +86,7 @@ std::string CheckBox(HWND box, const Expect& expect, const BoxTexts& texts,
 }
 
 std::string WaitForBoxToClose(HWND box, BoxKind kind) {
-  if (WaitUntil(kBoxTimeoutMs, [box] { return !IsWindow(box); })) return "";
+  if (WaitUntil(kBoxMs, [box] { return !IsWindow(box); })) return "";
   return std::string(BoxName(kind)) + " box did not close " + HowLongItWaited();
 }
 

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver_bounds.h"
 #include "launcher_image.h"
 #include "roads.h"
-
-// How long a box may take to come, or to go once answered.
-constexpr DWORD kBoxTimeoutMs = 20000;
 
 // What the boxes of one road must say.
 struct BoxTexts {

@@ -1,11 +1,9 @@
 // The driver's options, read and held to what a run needs.
 #include "command_line.h"
 
-#include <cstdlib>
-
 const char kUsage[] =
     "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> --trace <file> "
-    "--road <name>... [--shots <dir>] [--road-seconds <seconds>] [--player <dir>]\n"
+    "--road <name>... [--shots <dir>] [--player <dir>]\n"
     "       driver --show-clipboard\n";
 
 std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
@@ -25,8 +23,6 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       options->Trace = value;
     } else if (option == "--shots") {
       options->Shots = value;
-    } else if (option == "--road-seconds") {
-      options->RoadSeconds = std::atoi(value.c_str());
     } else if (option == "--player") {
       options->PlayerFolder = value;
     } else if (option == "--road") {
@@ -37,7 +33,5 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
   }
   if (options->Trace.empty()) return "no --trace: the launcher's calls must be checked on every road";
   if (options->Roads.empty()) return "no --road: a run of no road would pass by doing nothing";
-  if (options->RoadSeconds < 10)
-    return "--road-seconds " + std::to_string(options->RoadSeconds) + ": a road needs 10 s or more";
   return "";
 }

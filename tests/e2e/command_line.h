@@ -2,11 +2,11 @@
 // records and trace are. Every option needs its value; an option the driver
 // does not know is refused, naming it, so that a misspelt or renamed one is
 // never dropped. Who answers the boxes (the driver itself, or a player at a
-// Linux desktop met in a shared folder) and each road's time come from the
-// suite.
+// Linux desktop met in a shared folder) comes from the suite; each road's
+// time, and every wait of the driver's, from the suite's bounds, built in
+// (driver_bounds.h).
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
 //          --trace <file> --road <name>... [--shots <directory>]
-//          [--road-seconds <seconds>]
 //          [--player <folder shared with the player at the desktop>]
 //   driver --show-clipboard   the clipboard's text
 #pragma once
@@ -19,7 +19,6 @@ extern const char kUsage[];
 struct DriverOptions {
   std::string Launcher, Game, Debugger, Work;
   std::string Trace, Shots;
-  int RoadSeconds = 90;      // each road ends within it, every wait of its own included
   std::string PlayerFolder;  // where the player at the desktop is met; none when the driver answers
   std::vector<std::string> Roads;
 };

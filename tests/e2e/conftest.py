@@ -1,11 +1,18 @@
 """The end-to-end suite's runner side: its options, the tables held to
-each other when the tests are collected, the choice of roads, each test's
-time limit (bounds.py), and the fixtures: the session's prefix, each screen
+each other and the choice checked before any test is collected, the
+choice of roads, each test's time limit (bounds.py), the settings side by
+side (workers.py), and the fixtures: the session's prefix, each screen
 (one a setting, started once for its roads and stopped after them, whatever
 happened) and each test's folder. The tests themselves are in
 test_roads.py. This runs tests only: it builds, installs and enters
-nothing (scripts/e2e.sh does, for a person; the ctest cases for CI)."""
+nothing (scripts/e2e.sh does, for a person; the ctest cases for CI).
 
+With workers, every refusal is made where the run is controlled (in
+pytest_configure, or as the first worker's collection reaches the
+controller), never on a worker, where it would lose its message."""
+
+import fcntl
+import importlib.util
 import os
 import shutil
 import tempfile
@@ -15,10 +22,11 @@ import pytest
 import bounds
 import roads as road_table
 import wine as wine_module
+import workers
 import x_screen
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
-from waits import Fault
+from waits import Fault, run, wait_until
 
 CHECKOUT = wine_module.CHECKOUT
 TOOLS = ("e2e_driver", "stand_in_game", "stand_in_debugger")
@@ -79,12 +87,70 @@ def read_roads():
 ROADS = {}
 
 
-def pytest_configure(config):
-    ROADS.update(read_roads())
+def on_worker(config):
+    return hasattr(config, "workerinput")
+
+
+def check_the_choice(config):
+    """Every setting and road chosen by name is one, and on this run."""
+    wine, bits = config.getoption("--wine"), config.getoption("--bits")
     unknown = [name for name in config.getoption("--setting") if name not in SETTING_NAMED]
     if unknown:
         raise pytest.UsageError(f"no setting is called {', '.join(unknown)}: the settings are "
                                 f"{', '.join(SETTING_NAMED)}")
+    for name in config.getoption("--road"):
+        cases = [Case(setting, road, wine, bits) for setting in SETTINGS for road in setting.roads
+                 if setting.test_name(road) == name]
+        if not cases:
+            known = sorted({setting.test_name(road) for setting in SETTINGS
+                            for road in setting.roads})
+            raise pytest.UsageError(f"no road is called {name}: the roads are {', '.join(known)}")
+        if all(case.skip for case in cases):
+            raise pytest.UsageError(f"{name} runs on the {cases[0].setting.name} setting, which "
+                                    f"this run does not have: {cases[0].skip}")
+
+
+def settings_to_run(config):
+    """The settings whose tests this run may run, before -k has chosen."""
+    wine = config.getoption("--wine")
+    roads, chosen = config.getoption("--road"), config.getoption("--setting")
+    return [setting for setting in SETTINGS if wine in setting.wines
+            and (not roads and not chosen or setting.name in chosen
+                 or any(setting.test_name(road) in roads for road in setting.roads))]
+
+
+def spread_over_workers(config):
+    """Has xdist run the settings side by side, as many at once as
+    workers.wanted() says and the run has settings; one alone runs in this
+    process. A -n given by hand is taken as it is."""
+    if (config.option.collectonly or config.getoption("numprocesses", None) is not None
+            or config.getoption("usepdb")):
+        return
+    try:
+        count = min(workers.wanted(), len(settings_to_run(config)))
+    except ValueError as error:
+        raise pytest.UsageError(str(error)) from None
+    if count <= 1:
+        return
+    if not config.pluginmanager.hasplugin("xdist"):
+        if importlib.util.find_spec("xdist") is None:
+            raise pytest.UsageError(
+                f"{count} settings at once need pytest-xdist, which is missing: run bash "
+                f"scripts/install-deps.sh wine, or set {workers.VARIABLE}=1")
+        return  # turned off by hand (-p no:xdist): one setting at a time
+    config.option.numprocesses = count
+    config.option.tx = ["popen"] * count
+    config.option.dist = "loadscope"  # the scopes are ours: pytest_xdist_make_scheduler
+    # A worker that dies fails the run; its setting is never started again.
+    config.option.maxworkerrestart = 0
+
+
+@pytest.hookimpl(tryfirst=True)
+def pytest_configure(config):
+    ROADS.update(read_roads())
+    check_the_choice(config)
+    if not on_worker(config):
+        spread_over_workers(config)
 
 
 def only_collecting(config):
@@ -123,13 +189,27 @@ def check_what_the_roads_need(config):
                                 f"run {first}")
 
 
+def test_id(wine, bits, setting, road=None):
+    """A test's id: the Wine, the build, the setting, and its road's test
+    name where it is a road's."""
+    return f"wine{wine}-{bits}-{setting.name}" + (f"-{setting.test_name(road)}" if road else "")
+
+
+def setting_of_test_id(config):
+    """Each id a test on a setting may have in this run, with that
+    setting's name."""
+    wine, bits = config.getoption("--wine"), config.getoption("--bits")
+    return {test_id(wine, bits, setting, road): setting.name
+            for setting in SETTINGS for road in (None, *setting.roads)}
+
+
 class Case:
     """One road on one setting, as a test."""
 
     def __init__(self, setting, road, wine, bits):
         self.setting, self.road = setting, ROADS[road]
         self.name = setting.test_name(road)
-        self.id = f"wine{wine}-{bits}-{setting.name}-{self.name}"
+        self.id = test_id(wine, bits, setting, road)
         self.skip = None
         if wine not in setting.wines:
             self.skip = f"not on Wine {wine}: {setting.why_not_on_other_wines}"
@@ -137,9 +217,9 @@ class Case:
             self.skip = f"not on the {bits}-bit build: {self.road.why_not_on(bits)}"
 
     def seconds(self):
-        if self.setting.desktop:
-            return bounds.desktop_road_seconds(len(self.setting.clipboards))
-        return bounds.bare_road_seconds()
+        """The runner's limit on the test's own call (bounds.py)."""
+        return (bounds.DESKTOP_ROAD_TEST_SECONDS if self.setting.desktop
+                else bounds.BARE_ROAD_TEST_SECONDS)
 
 
 def time_limit(seconds):
@@ -173,7 +253,7 @@ def pytest_generate_tests(metafunc):
         # roads show both.
         metafunc.parametrize(
             "screen",
-            [pytest.param(setting.name, id=f"wine{wine}-{bits}-{setting.name}",
+            [pytest.param(setting.name, id=test_id(wine, bits, setting),
                           marks=[time_limit(bounds.JUDGING_SECONDS)] +
                                 ([pytest.mark.skip(reason=f"not on Wine {wine}: "
                                                           f"{setting.why_not_on_other_wines}")]
@@ -188,41 +268,68 @@ def setting_of(item):
     return SETTING_NAMED[params["screen"]] if "screen" in params else None
 
 
+@pytest.hookimpl(trylast=True)
 def pytest_collection_modifyitems(config, items):
-    """The exact choice of roads and settings; the report addresses' test
-    goes with a choice of settings, which runs several roads, not with a
-    choice of roads by name; the table's own tests go with no choice."""
+    """The exact choice of roads and settings (each name already checked);
+    the report addresses' test goes with a choice of settings, which runs
+    several roads, not with a choice of roads by name; the table's own
+    tests go with no choice. Then each setting's tests together, after any
+    other plugin's order, the largest first on a worker."""
     roads, settings = config.getoption("--road"), config.getoption("--setting")
-    if not roads and not settings:
-        return
-    chosen, dropped = [], []
-    for item in items:
-        case = item.callspec.params.get("case") if hasattr(item, "callspec") else None
-        setting = setting_of(item)
-        keep = (case.name in roads or case.setting.name in settings) if case else (
-            not roads and setting is not None and setting.name in settings)
-        (chosen if keep else dropped).append(item)
-    for name in roads:
-        cases = [item.callspec.params["case"] for item in chosen
-                 if "case" in item.callspec.params and item.callspec.params["case"].name == name]
-        if not cases:
-            known = sorted({setting.test_name(road) for setting in SETTINGS
-                            for road in setting.roads})
-            raise pytest.UsageError(f"no road is called {name}: the roads are {', '.join(known)}")
-        if all(case.skip for case in cases):
-            raise pytest.UsageError(f"{name} runs on the {cases[0].setting.name} setting, which "
-                                    f"this run does not have: {cases[0].skip}")
-    items[:] = chosen
-    config.hook.pytest_deselected(items=dropped)
+    if roads or settings:
+        chosen, dropped = [], []
+        for item in items:
+            case = item.callspec.params.get("case") if hasattr(item, "callspec") else None
+            setting = setting_of(item)
+            keep = (case.name in roads or case.setting.name in settings) if case else (
+                not roads and setting is not None and setting.name in settings)
+            (chosen if keep else dropped).append(item)
+        items[:] = chosen
+        config.hook.pytest_deselected(items=dropped)
+    items[:] = workers.together(items, setting_of, largest_first=on_worker(config))
 
 
 def pytest_collection_finish(session):
-    """Once -k has chosen too: what the chosen roads need, if any."""
-    if not only_collecting(session.config) and any(setting_of(item) for item in session.items):
-        check_what_the_roads_need(session.config)
+    """Once -k has chosen too: what the chosen roads need, if any. With
+    workers the controller checks it, from the first collection."""
+    config = session.config
+    if (not on_worker(config) and not only_collecting(config)
+            and any(setting_of(item) for item in session.items)):
+        check_what_the_roads_need(config)
+
+
+@pytest.hookimpl(optionalhook=True)
+def pytest_xdist_node_collection_finished(node, ids):
+    """On the controller, as each worker's collection arrives (the same on
+    every worker): what the chosen roads need, refused here, once."""
+    config = node.config
+    if getattr(config, "_e2e_needs_checked", False):
+        return
+    config._e2e_needs_checked = True
+    on_settings = setting_of_test_id(config)
+    if any(nodeid.partition("[")[2][:-1] in on_settings for nodeid in ids):
+        check_what_the_roads_need(config)
+
+
+@pytest.hookimpl(optionalhook=True)
+def pytest_xdist_make_scheduler(config, log):
+    return workers.scheduler(config, log, setting_of_test_id(config))
+
+
+@pytest.hookimpl(optionalhook=True)
+def pytest_configure_node(node):
+    """Each worker learns the controller's folder, where the prefix is made
+    once for every worker to copy."""
+    node.workerinput["e2e_shared"] = str(node.config._tmp_path_factory.getbasetemp())
 
 
 def pytest_sessionfinish(session, exitstatus):
+    if on_worker(session.config):
+        return
+    # The workers' prefix, where there was one, once every worker has ended.
+    shared = shared_prefix_folder(session.config)
+    if shared and os.path.isdir(shared):
+        shutil.rmtree(shared, ignore_errors=True)
     if exitstatus == pytest.ExitCode.NO_TESTS_COLLECTED:
         session.config.get_terminal_writer().line(
             "FAILED: no test was chosen: -k or the choice of roads matched none")
@@ -253,33 +360,89 @@ class WinePrefix:
         self.wine, self.bits = wine, bits
 
 
-@pytest.fixture(scope="session")
-def prefix(request):
-    """A fresh WoW64 prefix with the exes in C:\\e2e\\bin, made on a screen of
-    its own before any window manager starts (a prefix made under openbox
-    once hung in its set-up); removed after the session, with whatever of
-    Wine is left."""
-    config = request.config
+def shared_prefix_folder(config):
+    """The folder of the prefix that every worker copies, made once there
+    (prefix/, with its lock, and made or fault once it is known), in the
+    controller's own folder; None without workers."""
+    if on_worker(config):
+        return os.path.join(config.workerinput["e2e_shared"], "workers-prefix")
+    if config.getoption("dist", "no") != "no":
+        return os.path.join(str(config._tmp_path_factory.getbasetemp()), "workers-prefix")
+    return None
+
+
+def make_prefix(config, wine):
+    """The prefix made fresh in wine's folder, with the exes in
+    C:\\e2e\\bin, on a screen of its own before any window manager starts
+    (a prefix made under openbox once hung in its set-up)."""
     bits = config.getoption("--bits")
     launcher, tools = launcher_and_tools(config)
+    bin_dir = wine.path("e2e", "bin")
+    os.makedirs(bin_dir)
+    shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
+    for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
+        shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
+    screen = x_screen.XScreen("1024x768", wine.prefix, wine.env)
+    try:
+        print(wine.set_up(screen.env).strip())
+        wine.end(screen.env)
+    finally:
+        screen.stop()
+    if bits == 32 and not os.path.isdir(wine.path("windows", "syswow64")):
+        raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
+                    "is missing")
+
+
+def copy_shared_prefix(config, shared, path):
+    """The workers' one prefix, made by the first that needs it while the
+    others wait, copied to path; a fault in its making is every worker's,
+    and it is not made again."""
+    os.makedirs(shared, exist_ok=True)
+    made, fault_file = os.path.join(shared, "made"), os.path.join(shared, "fault")
+    prefix = os.path.join(shared, "prefix")
+    with open(os.path.join(shared, "lock"), "w") as lock:
+        def locked():
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                return True
+            except BlockingIOError:
+                return False
+
+        wait_until(locked, bounds.prefix_seconds(),
+                   lambda: f"another worker did not finish making the prefix {prefix}")
+        if os.path.exists(fault_file):
+            with open(fault_file) as file:
+                raise Fault(file.read())
+        if not os.path.exists(made):
+            try:
+                make_prefix(config, wine_module.Wine(prefix))
+            except Fault as fault:
+                with open(fault_file, "w") as file:
+                    file.write(str(fault))
+                raise
+            open(made, "w").close()
+            print(f"the workers' prefix made in {prefix}")
+    run(["cp", "-a", f"{prefix}/.", path], bounds.PREFIX_COPY_SECONDS,
+        f"copying the workers' prefix {prefix}")
+
+
+@pytest.fixture(scope="session")
+def prefix(request):
+    """A fresh WoW64 prefix with the exes in C:\\e2e\\bin, this worker's own:
+    made here, or, with workers, copied from the one made once for them
+    all; removed after the session, with whatever of Wine is left."""
+    config = request.config
+    bits = config.getoption("--bits")
+    launcher, _ = launcher_and_tools(config)
     print(f"{wine_module.version()}: {bits}-bit launcher {launcher}")
     path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
     wine = wine_module.Wine(path)
     try:
-        bin_dir = wine.path("e2e", "bin")
-        os.makedirs(bin_dir)
-        shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
-        for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
-            shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
-        screen = x_screen.XScreen("1024x768", path, wine.env)
-        try:
-            print(wine.set_up(screen.env).strip())
-            wine.end(screen.env)
-        finally:
-            screen.stop()
-        if bits == 32 and not os.path.isdir(wine.path("windows", "syswow64")):
-            raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
-                        "is missing")
+        shared = shared_prefix_folder(config)
+        if shared:
+            copy_shared_prefix(config, shared, path)
+        else:
+            make_prefix(config, wine)
         yield WinePrefix(wine, bits)
     finally:
         wine.kill()

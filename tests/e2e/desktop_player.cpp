@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "clipboard.h"
+#include "driver_bounds.h"
 #include "facts.h"
 #include "escaped.h"
 #include "files.h"
@@ -18,10 +19,6 @@
 #include "waits.h"
 
 namespace {
-
-// How long the player may take over one request: its own waits (for the
-// focus, for a clipboard reader) are shorter.
-constexpr DWORD kAnswerTimeoutMs = 20000;
 
 bool WriteWhole(const std::string& path, const std::string& bytes) {
   const std::string partial = path + ".partial";
@@ -71,7 +68,7 @@ class AtTheDesktop : public Player {
     }
     const std::string answerPath = folder_ + "\\answer-" + number + ".txt";
     std::string bytes;
-    if (!WaitUntil(kAnswerTimeoutMs, [&] { return ReadFileBytes(answerPath, &bytes); }))
+    if (!WaitUntil(kAnswerMs, [&] { return ReadFileBytes(answerPath, &bytes); }))
       return "the player did not answer \"" + request + "\" " + HowLongItWaited();
     const std::size_t lineEnd = bytes.find('\n');
     const std::string status = bytes.substr(0, lineEnd);

@@ -10,19 +10,20 @@ import shutil
 import subprocess
 
 import x_screen
+from bounds import SHORT_PROGRAM_SECONDS, X_CLIENT_SECONDS
 from waits import Fault, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
 ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 
 
-def xprop_root(env, atom):
-    return run(["xprop", "-root", atom], 5, "xprop", env=env, check=False).stdout
+def xprop_root(screen, atom):
+    return screen.run(["xprop", "-root", atom], X_CLIENT_SECONDS, "xprop", check=False).stdout
 
 
 def package_version(package):
     """A Debian package's upstream version (4.18.1 of 4.18.1-1)."""
-    version = run(["dpkg-query", "-W", "-f=${Version}", package], 10, "dpkg-query",
+    version = run(["dpkg-query", "-W", "-f=${Version}", package], SHORT_PROGRAM_SECONDS, "dpkg-query",
                   check=False).stdout
     return re.sub(r"^[0-9]+:|-.*$", "", version)
 
@@ -63,12 +64,10 @@ class Openbox:
                        "strut_policy = follow_size\nautohide = 0\nwm_menu = 0\n")
         screen.start_program("openbox", ["openbox", "--sm-disable"])
         screen.start_program("tint2", ["tint2", "-c", rc])
-        screen.wait(10, lambda: "window id" in xprop_root(screen.env, "_NET_SUPPORTING_WM_CHECK"),
+        screen.wait(10, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
                     lambda: f"openbox did not take display {screen.display} as its window manager")
         if self.clipboard_manager:
             start_clipboard_manager(screen)
-        if self.wine_virtual_desktop:
-            screen.wine.set_virtual_desktop(self.wine_virtual_desktop, screen.env)
 
 
 class Xfce:
@@ -93,7 +92,7 @@ class Xfce:
         screen.env["XDG_CURRENT_DESKTOP"] = "XFCE"
         screen.start_bus("session")
         screen.start_program("xfce4-session", ["xfce4-session"])
-        screen.wait(30, lambda: "window id" in xprop_root(screen.env, "_NET_SUPPORTING_WM_CHECK"),
+        screen.wait(30, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
                     lambda: f"xfwm4 did not take display {screen.display} as its window manager")
 
 
@@ -104,15 +103,14 @@ def start_clipboard_manager(screen):
     if "DBUS_SESSION_BUS_ADDRESS" not in screen.env:
         screen.start_bus("session")
     screen.start_program("xfce4-clipman", ["xfce4-clipman"])
-    screen.wait(10, lambda: run(["xdotool", "search", "--classname", "xfce4-clipman"], 5,
-                                "xdotool", env=screen.env, check=False).returncode == 0,
+    screen.wait(10, lambda: screen.run(["xdotool", "search", "--classname", "xfce4-clipman"],
+                                       X_CLIENT_SECONDS, "xdotool", check=False).returncode == 0,
                 lambda: f"xfce4-clipman made no window on display {screen.display}")
 
 
 class WaylandSession:
     """What a Wayland desktop's session needs around it: a runtime directory
-    of its own, and both buses (the system bus at its fixed place under
-    /run, which the Debian 13 root gives each command empty)."""
+    of its own, and both buses, each its own."""
 
     @staticmethod
     def start(screen):
@@ -141,7 +139,7 @@ class Gnome:
         self.monitors, self.primary, self.dock = monitors, primary, dock
 
     def words(self):
-        version = run(["gnome-shell", "--version"], 10, "gnome-shell --version",
+        version = run(["gnome-shell", "--version"], SHORT_PROGRAM_SECONDS, "gnome-shell --version",
                       check=False).stdout.strip().replace("GNOME Shell ", "")
         words = f"GNOME Shell {version} on Wayland, headless"
         if len(self.monitors) > 1:
@@ -192,16 +190,16 @@ class Gnome:
         settings += [("org.gnome.shell.extensions.dash-to-dock", key, value)
                      for key, value in self.DOCK_SETTINGS]
         for schema, key, value in settings:
-            run(["gsettings", "set", schema, key, value], 10, f"gsettings set {schema} {key}",
-                env=env)
+            screen.run(["gsettings", "set", schema, key, value], SHORT_PROGRAM_SECONDS,
+                       f"gsettings set {schema} {key}", env=env)
 
     def _make_primary(self, screen):
         """Through mutter's display configuration, for this session only, the
         monitors kept where they are."""
         call = ["gdbus", "call", "--session", "--dest", "org.gnome.Mutter.DisplayConfig",
                 "--object-path", "/org/gnome/Mutter/DisplayConfig", "--method"]
-        state = run(call + ["org.gnome.Mutter.DisplayConfig.GetCurrentState"], 10,
-                    "mutter's GetCurrentState", env=screen.env, check=False).stdout
+        state = screen.run(call + ["org.gnome.Mutter.DisplayConfig.GetCurrentState"],
+                           SHORT_PROGRAM_SECONDS, "mutter's GetCurrentState", check=False).stdout
         serial = re.match(r"\(uint32 ([0-9]+),", state)
         layout, x = [], 0
         for number, monitor in enumerate(self.monitors):
@@ -209,10 +207,10 @@ class Gnome:
             layout.append(f"({x}, 0, 1.0, uint32 0, {primary}, "
                           f"[('Meta-{number}', '{monitor}@60.000', @a{{sv}} {{}})])")
             x += int(monitor.split("x")[0])
-        said = serial and run(call + ["org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
-                                      serial.group(1), "1", f"[{', '.join(layout)}]",
-                                      "@a{sv} {}"], 10, "mutter's ApplyMonitorsConfig",
-                              env=screen.env, check=False)
+        said = serial and screen.run(call + ["org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig",
+                                             serial.group(1), "1", f"[{', '.join(layout)}]",
+                                             "@a{sv} {}"], SHORT_PROGRAM_SECONDS,
+                                     "mutter's ApplyMonitorsConfig", check=False)
         if not serial or said.returncode != 0:
             why = " ".join(said.stdout.split()) if serial else "no display configuration to change"
             raise Fault(f"GNOME did not make monitor Meta-{self.primary} the primary one: {why}")
@@ -266,9 +264,9 @@ class Plasma:
                               WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
         script = ('var p = panels(), out = []; for (var i = 0; i < p.length; i++) '
                   'out.push(p[i].location + " " + p[i].height); print(out.join(";"));')
-        said = run(["gdbus", "call", "--session", "--dest", "org.kde.plasmashell",
-                    "--object-path", "/PlasmaShell", "--method",
-                    "org.kde.PlasmaShell.evaluateScript", script], 10, "gdbus", env=screen.env,
-                   check=False, stderr=subprocess.DEVNULL)
+        said = screen.run(["gdbus", "call", "--session", "--dest", "org.kde.plasmashell",
+                           "--object-path", "/PlasmaShell", "--method",
+                           "org.kde.PlasmaShell.evaluateScript", script], SHORT_PROGRAM_SECONDS,
+                          "gdbus", check=False, stderr=subprocess.DEVNULL)
         found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
         return found.group(1) if found and found.group(1) else None

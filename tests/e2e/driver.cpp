@@ -6,7 +6,8 @@
 // the launcher's own calls from Wine's relay trace and what the stand-ins
 // recorded (road_run.h). The launcher may be the 32-bit or the 64-bit build:
 // the driver reads which from the file's headers. Each road ends within its
-// own time (--road-seconds), every wait of its own included.
+// own time (the suite's bounds, built in: driver_bounds.h), every wait of its
+// own included.
 //
 // Before any road it reads the screen as Wine gives a program (the screen,
 // the dpi, the work area, the monitors: screen_readings.h) and reports it;
@@ -102,7 +103,6 @@ int main(int argc, char** argv) {
   run.Shots = options.Shots;
   run.Trace = options.Trace;
   run.AnswersBoxes = player.get();
-  run.RoadMs = static_cast<DWORD>(options.RoadSeconds) * 1000;
   if (!run.Shots.empty()) CreateDirectoryA(run.Shots.c_str(), nullptr);
 
   OpenRecord("screen");

@@ -35,8 +35,7 @@ class DriverRun:
                    bin_dir + "game.exe", bin_dir + "debugger.exe",
                    f"C:\\e2e\\work-{os.path.basename(folder)}",
                    "--trace", windows_path(os.path.join(folder, "trace.txt")),
-                   "--shots", windows_path(os.path.join(folder, "pictures")),
-                   "--road-seconds", str(bounds.DRIVER_ROAD_SECONDS)]
+                   "--shots", windows_path(os.path.join(folder, "pictures"))]
         if player_folder:
             command += ["--player", windows_path(player_folder)]
         for road in roads:
@@ -51,14 +50,13 @@ class DriverRun:
             self.fault = str(fault)
         finally:
             if self.driver:
-                self.driver.stop(5)
+                self.driver.stop()
 
     def _read_records(self):
         """Reads each record as it comes, each within its bound, then the
         driver's end and its exit code."""
         for number, waiting_for in enumerate(["screen", *self.roads_asked]):
-            seconds = (bounds.DRIVER_SCREEN_SECONDS if number == 0 else
-                       bounds.DRIVER_ROAD_SECONDS + bounds.DRIVER_AROUND_A_ROAD_SECONDS)
+            seconds = bounds.driver_record_seconds(number)
             try:
                 lines = wait_until(lambda: self._next_or_end(number), seconds, lambda: "")
             except Fault:

@@ -20,26 +20,12 @@ import threading
 import time
 
 import linux_clipboards
-from bounds import PLAYER_STOP_SECONDS, X_CLIENT_SECONDS
+from bounds import FOCUS_SECONDS, PLAYER_REQUEST_SECONDS, PLAYER_STOP_SECONDS, X_CLIENT_SECONDS
 from waits import Fault, run
 
-# Seconds the box may take to get the focus after it comes up.
-FOCUS_SECONDS = 5
 
-
-def x_client(env, *command):
-    """What a short X client printed, or None when it failed or its time ran
-    out."""
-    try:
-        done = run(list(command), X_CLIENT_SECONDS, command[0], check=False, env=env,
-                   stderr=subprocess.DEVNULL)
-    except Fault:
-        return None
-    return done.stdout.strip() if done.returncode == 0 else None
-
-
-def xdotool(env, *arguments):
-    return x_client(env, "xdotool", *arguments)
+class OutOfTime(Exception):
+    """The request's own time ran out."""
 
 
 class LinuxPlayer:
@@ -80,7 +66,15 @@ class LinuxPlayer:
                 continue
             with open(request, "rb") as file:
                 verb_line, _, text = file.read().partition(b"\n")
-            fault, seen = self._carry_out(verb_line.decode(errors="replace"), text)
+            # Each request within its own time, well inside the driver's
+            # wait for the answer.
+            self.ends = time.monotonic() + PLAYER_REQUEST_SECONDS
+            try:
+                fault, seen = self._carry_out(verb_line.decode(errors="replace"), text)
+            except OutOfTime:
+                fault, seen = (f"the player at the desktop did not carry out "
+                               f"{verb_line.decode(errors='replace')} in "
+                               f"{PLAYER_REQUEST_SECONDS} s"), []
             self._answer(number, fault, seen)
             number += 1
 
@@ -101,26 +95,42 @@ class LinuxPlayer:
             return self._press_return(argument)
         return f"no such request: {verb}", []
 
+    def x_client(self, *command):
+        """What a short X client printed, or None when it failed or its time
+        ran out; within what is left of the request's time."""
+        left = self.ends - time.monotonic()
+        if left <= 0:
+            raise OutOfTime()
+        try:
+            done = run(list(command), min(X_CLIENT_SECONDS, left), command[0], check=False,
+                       env=self.env, stderr=subprocess.DEVNULL)
+        except Fault:
+            return None
+        return done.stdout.strip() if done.returncode == 0 else None
+
+    def xdotool(self, *arguments):
+        return self.x_client("xdotool", *arguments)
+
     def _press_return(self, box):
-        env = self.env
+        xdotool, x_client = self.xdotool, self.x_client
         if self.focus == "wine-desktop":
             # Inside Wine's virtual desktop a box is a window within Wine's
             # one desktop window, which the window manager frames: a key
             # pressed there goes to the box that has Wine's focus within it.
             # It is explorer.exe's one shown window (named "Default - Wine
             # desktop" by Wine 8, "Wine 桌面" by Wine 10 in Chinese).
-            found = xdotool(env, "search", "--onlyvisible", "--classname", r"^explorer\.exe$")
+            found = xdotool("search", "--onlyvisible", "--classname", r"^explorer\.exe$")
             if not found:
                 return "no window of Wine's virtual desktop (explorer.exe's) is shown", []
             box = found.split()[0]
-            geometry = (xdotool(env, "getwindowgeometry", box) or "").split("Geometry: ")[-1]
+            geometry = (xdotool("getwindowgeometry", box) or "").split("Geometry: ")[-1]
             target = f"Wine's desktop window (X window {box}, explorer.exe's, {geometry})"
         elif box == "none":
             return "the box has no X window of its own", []
         else:
             target = f"the box (X window {box})"
         # A window the window manager manages has its frame's extents set on it.
-        frame = x_client(env, "xprop", "-id", box, "_NET_FRAME_EXTENTS") or ""
+        frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS") or ""
         if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
             return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS): "
                     "Wine does not let the window manager manage it"), []
@@ -128,23 +138,23 @@ class LinuxPlayer:
             # Where the desktop names no active window, a key goes to the
             # window under the pointer; if it names one now, this desktop
             # has changed.
-            active = xdotool(env, "getactivewindow")
+            active = xdotool("getactivewindow")
             if active:
                 return (f"the desktop names an active window ({active}), which this desktop "
                         "did not: press keys only on the active window here"), []
-            if (xdotool(env, "mousemove", "--window", box, "20", "20") is None
-                    or xdotool(env, "key", "Return") is None):
+            if (xdotool("mousemove", "--window", box, "20", "20") is None
+                    or xdotool("key", "Return") is None):
                 return "xdotool could not move the pointer or press Return", []
             return None, [f"Return pressed: the desktop names no active window; the pointer "
                           f"rested on {target}"]
         end = time.monotonic() + FOCUS_SECONDS
-        active = xdotool(env, "getactivewindow")
+        active = xdotool("getactivewindow")
         while active != box and time.monotonic() < end:
             time.sleep(0.1)
-            active = xdotool(env, "getactivewindow")
+            active = xdotool("getactivewindow")
         if active != box:
             return (f"{target} did not get the keyboard focus in {FOCUS_SECONDS} s: the active "
                     f"window is {active or 'none'}"), []
-        if xdotool(env, "key", "Return") is None:
+        if xdotool("key", "Return") is None:
             return "xdotool could not press Return", []
         return None, [f"Return pressed: {target} had the keyboard focus"]

@@ -6,7 +6,9 @@ folder, and each watched while the screen waits on it."""
 import os
 import signal
 import subprocess
+import time
 
+from bounds import PROGRAM_KILLED_SECONDS, PROGRAM_STOP_SECONDS
 from waits import Fault
 
 
@@ -47,28 +49,52 @@ class Program:
         if self.process.poll() is not None:
             raise Fault(f"{self.name} ended on display {self.display}: {self.words()}")
 
-    def stop(self, seconds=10):
+    def stop(self):
         """Ends it and whatever it started in its session; a fault naming it
         when it had not ended in time, else None."""
-        if self.process.poll() is not None:
-            return None
+        return stop_together([self])
+
+    def _signal(self, number):
         try:
-            os.killpg(self.process.pid, signal.SIGTERM)
+            os.killpg(self.process.pid, number)
         except ProcessLookupError:
-            return None
-        try:
-            self.process.wait(seconds)
-        except subprocess.TimeoutExpired:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait(5)
-            return f"{self.name} did not end on display {self.display} in {seconds:g} s"
-        return None
+            pass
 
 
-def stop_all(programs, seconds=10):
-    """Ends the programs, the last started first; raises one fault naming
-    every one that had not ended in time."""
-    faults = [fault for program in reversed(programs) if (fault := program.stop(seconds))]
+def _wait_for(programs, seconds):
+    """The programs still running once seconds have passed, or once none
+    is."""
+    end = time.monotonic() + seconds
+    running = [program for program in programs if program.process.poll() is None]
+    while running and time.monotonic() < end:
+        time.sleep(0.05)
+        running = [program for program in running if program.process.poll() is None]
+    return running
+
+
+def stop_together(programs):
+    """Ends the programs and what each started in its session, all at once:
+    SIGTERM, then SIGKILL for those still running after their time, each
+    wait bounded. A fault naming each that had not ended in time, and each
+    that would not die even then; else None."""
+    running = [program for program in programs if program.process.poll() is None]
+    for program in running:
+        program._signal(signal.SIGTERM)
+    late = _wait_for(running, PROGRAM_STOP_SECONDS)
+    for program in late:
+        program._signal(signal.SIGKILL)
+    undying = _wait_for(late, PROGRAM_KILLED_SECONDS)
+    faults = [f"{program.name} did not end on display {program.display} in "
+              f"{PROGRAM_STOP_SECONDS} s" + (f", nor in {PROGRAM_KILLED_SECONDS} s after SIGKILL"
+                                             if program in undying else "")
+              for program in late]
+    return "; ".join(faults) or None
+
+
+def stop_all(programs):
+    """Ends the programs together; raises one fault naming every one that
+    had not ended in time."""
+    fault = stop_together(programs)
     programs.clear()
-    if faults:
-        raise Fault("; ".join(faults))
+    if fault:
+        raise Fault(fault)

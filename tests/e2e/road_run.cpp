@@ -12,12 +12,11 @@
 #include "just_in_time_debugger.h"
 #include "launch_failure.h"
 #include "launcher_calls.h"
+#include "driver_bounds.h"
 #include "road_layout.h"
 #include "waits.h"
 
 namespace {
-
-constexpr DWORD kExitTimeoutMs = 20000;
 
 // The launcher's process as one run started it: its id, where its image
 // lay, where its part of the relay trace begins, and what its boxes showed.
@@ -34,7 +33,7 @@ std::string AnswerBoxes(const Road& road, const DriverRun& run, const BoxTexts& 
                         const PROCESS_INFORMATION& process, Launched* launched) {
   int shot = 0;
   for (const Expect& expect : road.Boxes) {
-    const HWND box = WaitForBox(process, kBoxTimeoutMs);
+    const HWND box = WaitForBox(process, kBoxMs);
     if (box == nullptr) return std::string("no ") + BoxName(expect.Kind) + " box";
     Pump(300);  // let it paint
     if (&expect == &road.Boxes.front()) {
@@ -100,7 +99,7 @@ std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPla
   launched->Range = run.Image.Preferred;
 
   std::string fault = Checked("boxes", AnswerBoxes(road, run, texts, process, launched));
-  if (fault.empty()) fault = Checked("the launcher's end", WaitForEnd(process, kExitTimeoutMs));
+  if (fault.empty()) fault = Checked("the launcher's end", WaitForEnd(process, kExitMs));
   if (!fault.empty()) TerminateProcess(process.hProcess, 99);
   WaitForSingleObject(process.hProcess, 5000);
   DWORD exitCode = 0;
@@ -209,7 +208,7 @@ void DescribeGivenSize(const DriverRun& run, const std::string& gave) {
 
 std::string RunRoad(const Road& road, int number, const DriverRun& run,
                     std::vector<Report>* reports) {
-  StartRoadClock(run.RoadMs);
+  StartRoadClock(kRoadMs);
   RoadPlace place;
   if (const std::string fault = LayOut(road, number, run.Work, {run.Launcher, run.Game}, &place);
       !Checked("the road's folder", fault).empty()) {

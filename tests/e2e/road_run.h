@@ -26,7 +26,6 @@ struct DriverRun {
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;      // the WindowArgs this screen gives a program without DPI awareness
   Player* AnswersBoxes = nullptr;
-  DWORD RoadMs = 90000;  // each road's own time, within which its every wait ends
 };
 
 // Runs one road, the number-th of the table, keeping the reports it showed

@@ -13,17 +13,21 @@ requests and answers, and the desktop programs' logs."""
 import glob
 import json
 import os
+import re
 import shutil
 import time
 
 import linux_clipboards
 import screen_facts
 import x_screen
-from bounds import WINE_END_SECONDS
+from bounds import DESKTOP_START_SECONDS, FREE_AREA_SECONDS
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
 from programs import Program, log_words, stop_all
-from waits import Fault, wait_until
+from waits import Fault, run, wait_until
+
+# The system bus's settings as the system has them.
+SYSTEM_BUS = "/usr/share/dbus-1/system.conf"
 
 
 class WatchedPid:
@@ -65,6 +69,7 @@ class Screen:
         self.bare_run = None  # a bare screen's one DriverRun
         self.ran_out = None  # the fault of a desktop road's driver that ran out of time
         self.free_area = None
+        self.start_ends = None  # while its desktop starts: when its time is up
 
     @property
     def display(self):
@@ -98,10 +103,19 @@ class Screen:
         self.env = self.x.env
 
     def start_desktop(self):
-        """The setting's desktop, once it is ready: its free area whole."""
-        self.setting.desktop.start(self)
+        """The setting's desktop, every wait of its start within the
+        desktop's own time; then Wine's virtual desktop where the setting
+        has one; once it is ready, its free area whole."""
+        desktop = self.setting.desktop
+        self.start_ends = time.monotonic() + DESKTOP_START_SECONDS
+        try:
+            desktop.start(self)
+        finally:
+            self.start_ends = None
+        if getattr(desktop, "wine_virtual_desktop", None):
+            self.wine.set_virtual_desktop(desktop.wine_virtual_desktop, self.env)
         # Checked here, once and whole: only the Linux side sees it.
-        self.wait_for_free_area(10)
+        self.wait_for_free_area(FREE_AREA_SECONDS)
         print(f"desktop: free area on the X side {self.free_area[0]} ({self.free_area[1]})")
         if (monitors := x_screen.monitors(self.env)) is not None:
             print(f"desktop: monitors on the X side: {monitors}")
@@ -134,20 +148,61 @@ class Screen:
         """The log of a program of the screen's, by name, on one line."""
         return log_words(os.path.join(self.folder, f"{name}.log"))
 
+    def within_the_start(self, seconds):
+        """seconds, or, while the desktop starts, what is left of its time
+        if that is less; a fault once it is up."""
+        if self.start_ends is None:
+            return seconds
+        left = round(self.start_ends - time.monotonic())
+        if left < 1:
+            raise Fault(f"{self.setting.desktop.words()} did not start on display "
+                        f"{self.display} in {DESKTOP_START_SECONDS} s")
+        return min(seconds, left)
+
     def wait(self, seconds, holds, what):
-        """Waits until holds(), while every program of the screen runs."""
-        return wait_until(holds, seconds, what,
+        """Waits until holds(), while every program of the screen runs;
+        while the desktop starts, within what is left of its time."""
+        return wait_until(holds, self.within_the_start(seconds), what,
                           lambda: [*self.programs, *self.watched.values()])
 
+    def run(self, command, seconds, what, **options):
+        """Runs a short program on the screen to its end (waits.run), while
+        the desktop starts within what is left of its time."""
+        options.setdefault("env", self.env)
+        return run(command, self.within_the_start(seconds), what, **options)
+
     def start_bus(self, bus):
-        """A message bus of the desktop's own: the system bus, at its fixed
-        place under /run, or the session bus, whose address it gives."""
-        program = self.start_program(f"dbus-daemon-{bus}", ["dbus-daemon", f"--{bus}", "--nofork",
+        """A message bus of the desktop's own, "session" or "system", found
+        through the address it gives, in the environment. The system bus
+        is the screen's own too, its socket in the screen's folder: at the
+        system's fixed place two screens side by side would share one."""
+        bus_type = ["--session"] if bus == "session" else [f"--config-file={self.system_bus()}"]
+        program = self.start_program(f"dbus-daemon-{bus}", ["dbus-daemon", *bus_type, "--nofork",
                                                      "--nopidfile", "--print-address=1"])
         address = self.wait(10, lambda: program.words() if "=" in program.words() else None,
                             lambda: f"dbus-daemon gave no address for the {bus} bus")
-        if bus == "session":
-            self.env["DBUS_SESSION_BUS_ADDRESS"] = address.split()[0]
+        self.env[f"DBUS_{bus.upper()}_BUS_ADDRESS"] = address.split()[0]
+
+    def system_bus(self):
+        """The system bus's own settings, as the system has them, but for
+        its socket, in the screen's folder, and for what only one bus on
+        the machine can have: a user of its own, a pid file, a fork."""
+        with open(SYSTEM_BUS) as file:
+            settings = file.read()
+        for pattern, instead in ((r"<listen>[^<]*</listen>",
+                                  f"<listen>unix:path={self.folder}/system_bus_socket</listen>"),
+                                 (r"<user>[^<]*</user>", ""), (r"<pidfile>[^<]*</pidfile>", ""),
+                                 (r"<fork/>", ""),
+                                 (r"<includedir>system.d</includedir>",
+                                  f"<includedir>{os.path.dirname(SYSTEM_BUS)}/system.d</includedir>")):
+            settings, found = re.subn(pattern, instead, settings)
+            if found != 1:
+                raise Fault(f"{SYSTEM_BUS} has {found} of {pattern}, not one: the screen's own "
+                            f"system bus cannot be set up from it")
+        path = os.path.join(self.folder, "system-bus.conf")
+        with open(path, "w") as file:
+            file.write(settings)
+        return path
 
     def free_area_fault(self):
         """Why the X side's free area is not the setting's; None when it is."""
@@ -229,7 +284,7 @@ class Screen:
                 faults_after.append(str(fault))
             ended = time.monotonic()
             try:
-                self.wine.wait_end(WINE_END_SECONDS, self.env)
+                self.wine.wait_end(self.env)
                 after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the driver")
             except Fault as fault:
                 faults_after.append(str(fault))

@@ -18,7 +18,7 @@ void StartRoadClock(DWORD milliseconds);
 bool WaitUntil(DWORD milliseconds, const std::function<bool()>& holds);
 
 // How long the last wait that did not hold waited, for its fault: "in 20 s",
-// or "in the road's 90 s" where the road's time ran out first.
+// or "in the road's 60 s" where the road's time ran out first.
 std::string HowLongItWaited();
 
 // Waits that long, dispatching messages (a box's paint).

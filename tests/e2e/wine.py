@@ -4,6 +4,7 @@ Every call is bounded; a fault says what did not happen."""
 
 import os
 
+import bounds
 from waits import Fault, run
 
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -27,7 +28,8 @@ class Wine:
 
     def __init__(self, prefix):
         self.prefix = prefix
-        said = run(["bash", "-c", '. "$1" && env -0', "bash", WINE_ENV], 10, "wine-env.sh",
+        said = run(["bash", "-c", '. "$1" && env -0', "bash", WINE_ENV], bounds.SHORT_PROGRAM_SECONDS,
+                   "wine-env.sh",
                    env=dict(os.environ, WINEPREFIX=prefix))
         self.env = dict(entry.split("=", 1) for entry in said.stdout.split("\0") if "=" in entry)
 
@@ -47,27 +49,37 @@ class Wine:
 
     def set_up(self, env):
         """Makes the prefix on the display env names."""
-        return self.sh(700, "the Wine prefix's set-up", "wine_prefix_setup", env)
+        return self.sh(bounds.PREFIX_SET_UP_SECONDS, "the Wine prefix's set-up",
+                       f"wine_prefix_setup {bounds.WINEBOOT_SECONDS} {bounds.REGEDIT_SECONDS} "
+                       f"{bounds.WINE_END_SECONDS} {bounds.WINESERVER_SECONDS}", env)
 
     def set_screen(self, dpi, managed, env):
-        self.sh(120, "the prefix's screen settings", f"wine_set_screen {dpi} {managed}", env)
+        self.sh(bounds.REGISTRY_SECONDS, "the prefix's screen settings",
+                f"wine_set_screen {dpi} {managed} {self._registry_bounds()}", env)
 
     def set_virtual_desktop(self, size, env):
-        self.sh(120, "the prefix's virtual desktop", f"wine_set_virtual_desktop {size}", env)
+        self.sh(bounds.REGISTRY_SECONDS, "the prefix's virtual desktop",
+                f"wine_set_virtual_desktop {size} {self._registry_bounds()}", env)
 
-    def wait_end(self, seconds, env):
+    @staticmethod
+    def _registry_bounds():
+        return f"{bounds.REGEDIT_SECONDS} {bounds.WINESERVER_SECONDS}"
+
+    def wait_end(self, env):
         """Waits for Wine to end by itself: no Windows program left, its
         server gone; a fault names what was still running, and ends it."""
-        self.sh(seconds + 20, "Wine's end", f"wine_wait_end {seconds}", env)
+        self.sh(bounds.WINE_WAIT_END_SECONDS, "Wine's end",
+                f"wine_wait_end {bounds.WINE_END_SECONDS} {bounds.WINESERVER_SECONDS}", env)
 
     def end(self, env):
         """Ends every Windows program and Wine's server now."""
-        self.sh(40, "Wine's end", "wine_end", env)
+        self.sh(bounds.WINE_ENDED_NOW_SECONDS, "Wine's end",
+                f"wine_end {bounds.WINESERVER_SECONDS}", env)
 
     def kill(self):
         """Ends whatever of Wine is left, at the suite's end."""
         try:
-            run([WINESERVER, "-k"], 10, "wineserver -k", check=False,
+            run([WINESERVER, "-k"], bounds.WINESERVER_SECONDS, "wineserver -k", check=False,
                 env=dict(self.env, WINEPREFIX=self.prefix))
         except Fault:
             pass

@@ -14,6 +14,7 @@ import secrets
 import select
 import shutil
 
+from bounds import SHORT_PROGRAM_SECONDS, X_CLIENT_SECONDS, X_START_SECONDS
 from programs import Program
 from waits import Fault, run
 
@@ -27,8 +28,8 @@ class XScreen:
         cookie = secrets.token_hex(16)
         # The server reads every cookie in its file; a client looks its
         # display up, so the display's own entry is added once it is known.
-        run(["xauth", "-f", self.auth, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie], 10,
-            "xauth")
+        run(["xauth", "-f", self.auth, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie],
+            SHORT_PROGRAM_SECONDS, "xauth")
         read, write = os.pipe()
         try:
             self.server = Program(
@@ -40,26 +41,26 @@ class XScreen:
             os.close(write)
         number = self._read_number(read)
         self.display = f":{number}"
-        run(["xauth", "-f", self.auth, "add", self.display, "MIT-MAGIC-COOKIE-1", cookie], 10,
-            "xauth")
+        run(["xauth", "-f", self.auth, "add", self.display, "MIT-MAGIC-COOKIE-1", cookie],
+            SHORT_PROGRAM_SECONDS, "xauth")
         self.env = dict(env, DISPLAY=self.display, XAUTHORITY=self.auth)
 
     def _read_number(self, read):
         text = b""
         with os.fdopen(read, "rb", buffering=0) as pipe:
             while not text.endswith(b"\n"):
-                ready, _, _ = select.select([pipe], [], [], 10)
+                ready, _, _ = select.select([pipe], [], [], X_START_SECONDS)
                 chunk = pipe.read(64) if ready else b""
                 if not chunk:
-                    self.server.stop(5)
-                    raise Fault(f"no X server (Xvfb) started for a {self.size} screen in 10 s: "
-                                f"{self.server.words()}")
+                    self.server.stop()
+                    raise Fault(f"no X server (Xvfb) started for a {self.size} screen in "
+                                f"{X_START_SECONDS} s: {self.server.words()}")
                 text += chunk
         return int(text)
 
     def stop(self):
         """Ends the server; a fault when it did not end."""
-        fault = self.server.stop(5)
+        fault = self.server.stop()
         if fault:
             raise Fault(f"an X server of the suite did not end: {fault}")
 
@@ -68,8 +69,8 @@ def free_area(env):
     """The X side's free area, _NET_WORKAREA's first four numbers, as
     "<width>x<height> at <x>,<y>", or "none" where the desktop gives none;
     and xprop's whole line."""
-    said = run(["xprop", "-root", "_NET_WORKAREA"], 5, "xprop -root _NET_WORKAREA", env=env,
-               check=False)
+    said = run(["xprop", "-root", "_NET_WORKAREA"], X_CLIENT_SECONDS, "xprop -root _NET_WORKAREA",
+               env=env, check=False)
     line = said.stdout.strip()
     if said.returncode != 0:
         raise Fault(f"the X side's free area is unreadable (xprop: {' '.join(line.split())})")
@@ -85,5 +86,5 @@ def monitors(env):
     not there to ask."""
     if shutil.which("xrandr") is None:
         return None
-    said = run(["xrandr", "--listmonitors"], 5, "xrandr", env=env, check=False)
+    said = run(["xrandr", "--listmonitors"], X_CLIENT_SECONDS, "xrandr", env=env, check=False)
     return " ".join(said.stdout.split())
