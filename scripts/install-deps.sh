@@ -6,8 +6,8 @@
 #                           players' desktops (openbox with a panel, Xfce, a clipboard
 #                           manager, and the X tools that read the clipboard and press
 #                           keys), and the end-to-end suite's runner, pytest
-#   install-deps.sh wine32  32-bit Wine beside it, and, where this kernel cannot run
-#                           32-bit programs itself, qemu-i386 registered to run them
+#   install-deps.sh wine32  32-bit Wine beside it, and qemu-i386, registered to run
+#                           32-bit programs where this kernel cannot run them itself
 #   install-deps.sh wine10  a Debian 13 root with today's Wine (10) in both word sizes,
 #                           made once by scripts/debian13-root.sh, and qemu-i386 as
 #                           for wine32 where this kernel needs it
@@ -15,6 +15,11 @@
 #                           and strip-nondeterminism, which makes the zip reproducible
 # Exits non-zero, naming what is missing, when it cannot provide a group.
 set -euo pipefail
+
+# apt-get's bounds (tests/e2e/bounds.py holds them, with the install step,
+# to CI's time).
+update_seconds=300
+install_seconds=600
 
 packages=()
 wine_group=0 wine32_group=0 wine10_group=0
@@ -28,7 +33,7 @@ for group in "$@"; do
                      xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
                      python3-pytest python3-pytest-timeout python3-pytest-xdist)
           wine_group=1 ;;
-    wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils)
+    wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils qemu-user-static)
             wine_group=1 wine32_group=1 ;;
     wine10) packages+=(debootstrap binutils)
             wine32_group=1 wine10_group=1 ;;
@@ -50,9 +55,10 @@ install_packages() {
   export DEBIAN_FRONTEND=noninteractive
   if [ "$wine_group" = 1 ]; then dpkg --add-architecture i386; fi
   # Bounded: a mirror that stops answering fails the install, naming it.
-  timeout 900 apt-get update -q || { echo "install-deps.sh: apt-get update failed or its 900 s ran out" >&2; exit 1; }
-  timeout 1800 apt-get install -y -q --no-install-recommends "$@" ||
-    { echo "install-deps.sh: apt-get install $* failed or its 1800 s ran out" >&2; exit 1; }
+  timeout "$update_seconds" apt-get update -q ||
+    { echo "install-deps.sh: apt-get update failed or its $update_seconds s ran out" >&2; exit 1; }
+  timeout "$install_seconds" apt-get install -y -q --no-install-recommends "$@" ||
+    { echo "install-deps.sh: apt-get install $* failed or its $install_seconds s ran out" >&2; exit 1; }
 }
 
 missing=()
@@ -99,7 +105,6 @@ i386_emulated() {
 }
 
 if [ "$wine32_group" = 1 ] && { [ -e "$binfmt/$entry" ] || i386_emulated || ! i386_runs; }; then
-  is_installed qemu-user-static || install_packages qemu-user-static
   mkdir -p "$(dirname "$interpreter")"
   ln -sfn ../../bin/qemu-i386-static "$interpreter"
 fi

@@ -59,14 +59,14 @@ ROOT_INSTALL_SECONDS = 900
 # The driver's own waits on a road, each ending within the road's own time
 # (ROAD_SECONDS), which every wait of the driver's on the road ends within
 # too (written into the driver as a header).
-ROAD_SECONDS = 60
+ROAD_SECONDS = 45
 BOX_SECONDS = 20  # a box to come up, or to close once answered
 EXIT_SECONDS = 20  # the launcher to end once its last box is gone
 ANSWER_SECONDS = 30  # the player at the desktop to answer one request
 # What the driver may take around a road beyond its own clock: laying out
 # its folder, reading the relay trace and holding the calls to their rules,
 # writing its record.
-AROUND_A_ROAD_SECONDS = 20
+AROUND_A_ROAD_SECONDS = 15
 # From the driver's start to its screen record: Wine starting it, its
 # readings of the screen.
 SCREEN_RECORD_SECONDS = 60
@@ -90,7 +90,7 @@ PLAYER_STOP_SECONDS = 10
 # Wine, through wine-env.sh's functions, which take these as arguments:
 # the prefix's wineboot and each regedit; Wine to end by itself once its
 # last program has gone; wineserver -k, and its -w after it, each.
-WINEBOOT_SECONDS = 240
+WINEBOOT_SECONDS = 180
 REGEDIT_SECONDS = 60
 WINE_END_SECONDS = 30
 WINESERVER_SECONDS = 10
@@ -100,7 +100,7 @@ SHELL_SECONDS = 10
 # The waits around wine-env.sh's functions (wine.py): the prefix's set-up,
 # a registry change (which ends Wine after it), Wine ended now, and Wine
 # waited for to end by itself.
-PREFIX_SET_UP_SECONDS = 420
+PREFIX_SET_UP_SECONDS = 300
 REGISTRY_SECONDS = 120
 WINE_ENDED_NOW_SECONDS = 60
 WINE_WAIT_END_SECONDS = 60
@@ -114,12 +114,20 @@ X_START_SECONDS = 10
 DESKTOP_START_SECONDS = 90
 FREE_AREA_SECONDS = 10
 
-# Judging records already read, printing them, keeping what was seen.
-JUDGING_SECONDS = 30
+# Judging a road's records once its driver run has ended: printing them,
+# keeping what it saw.
+JUDGING_SECONDS = 10
+
+# What a setting takes from its screen's start to its stop when nothing in
+# it hangs, at most, and the prefix likewise: measured, not bounds, for
+# the one sum that needs them, the whole suite failing on a driver that
+# never ends, where only the driver's bounds run out.
+SETTING_WITHOUT_A_HANG_SECONDS = 45
+PREFIX_WITHOUT_A_HANG_SECONDS = 90
 
 # Each test's limit on its own call (pytest-timeout): past everything in it.
-DESKTOP_ROAD_TEST_SECONDS = 330
-BARE_ROAD_TEST_SECONDS = JUDGING_SECONDS
+DESKTOP_ROAD_TEST_SECONDS = 300
+BARE_ROAD_TEST_SECONDS = 15
 
 
 def driver_record_seconds(number):
@@ -210,28 +218,27 @@ def screen_stop_seconds():
     return program_stop_seconds() + WINE_ENDED_NOW_SECONDS + x_screen_stop_seconds()
 
 
-def setting_seconds(setting, roads, hung=False):
+def setting_seconds(setting, roads):
     """One setting at worst, on one worker: its screen's start, its roads,
-    its stop. A bare screen's one driver run takes its roads; each desktop
-    road has its own. hung: its driver never ends after its screen record,
-    so the first driver run fails on the first road's bound, and on a
-    desktop the roads after it are not run."""
-    if hung:
-        run = driver_run_seconds(1)
-        roads_seconds = (run if setting.desktop is None
-                         else desktop_road_seconds(len(setting.clipboards)))
-    elif setting.desktop is None:
+    its stop. A bare screen's one driver run takes its roads, then each
+    road's test judges its record; each desktop road has a run of its
+    own."""
+    if setting.desktop is None:
         roads_seconds = driver_run_seconds(roads) + roads * BARE_ROAD_TEST_SECONDS
     else:
-        roads_seconds = roads * desktop_road_seconds(len(setting.clipboards))
+        roads_seconds = roads * DESKTOP_ROAD_TEST_SECONDS
     return screen_start_seconds(setting) + roads_seconds + screen_stop_seconds()
 
 
-def suite_seconds(settings, wine, hung=False):
-    """A whole suite on one Wine with one worker: the prefix, then every
-    setting that Wine has, one after another."""
-    return prefix_seconds() + sum(setting_seconds(setting, len(setting.roads), hung)
-                                  for setting in settings if wine in setting.wines)
+def hung_driver_suite_seconds(settings, wine):
+    """A whole suite on one Wine with one worker whose driver never ends
+    once it has written its screen record: on each setting the first
+    road's bound runs out (a desktop's later roads are not run, a bare
+    screen's one run is over), and the rest takes what it takes when
+    nothing hangs."""
+    return PREFIX_WITHOUT_A_HANG_SECONDS + sum(
+        SETTING_WITHOUT_A_HANG_SECONDS + driver_record_seconds(1)
+        for setting in settings if wine in setting.wines)
 
 
 def root_seconds():

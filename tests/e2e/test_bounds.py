@@ -1,0 +1,89 @@
+"""Every bound ends within the wait around it (bounds.py), from a wait on
+a road out to CI's whole run, so that what hangs is named by the suite's
+own message before any runner's limit. Pure: no Wine, no screen."""
+
+import os
+import re
+
+import pytest
+
+import bounds
+from settings import SETTINGS
+
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+WINES = (8, 10)
+
+
+def inside(inner, outer, what):
+    assert inner <= outer, f"{what}: it may take {inner} s, past the {outer} s around it"
+
+
+def shell_bound(script, name):
+    """A bound a shell script sets itself (one that runs before Python may
+    be there), as "<name>=<seconds>" on a line of its own, exactly once."""
+    with open(os.path.join(CHECKOUT, "scripts", script)) as file:
+        found = re.findall(rf"^{name}=([0-9]+)$", file.read(), re.MULTILINE)
+    assert len(found) == 1, f"scripts/{script} sets {name} {len(found)} times, not once"
+    return int(found[0])
+
+
+def test_every_wait_on_a_road_ends_within_the_road_and_the_road_within_its_test():
+    for wait, seconds in (("a box", bounds.BOX_SECONDS), ("the launcher's end", bounds.EXIT_SECONDS),
+                          ("the player's answer", bounds.ANSWER_SECONDS)):
+        inside(seconds, bounds.ROAD_SECONDS, f"the driver's wait for {wait} within the road")
+    # Return pressed inside Wine's virtual desktop: three X clients, the
+    # focus, Return, each within the request's own time.
+    inside(3 * bounds.X_CLIENT_SECONDS + bounds.FOCUS_SECONDS, bounds.PLAYER_REQUEST_SECONDS,
+           "a press of Return within the player's request")
+    inside(bounds.player_request_seconds(), bounds.ANSWER_SECONDS,
+           "the player's longest request within the driver's wait for its answer")
+    sides = max(len(setting.clipboards) for setting in SETTINGS)
+    inside(bounds.desktop_road_seconds(sides), bounds.DESKTOP_ROAD_TEST_SECONDS,
+           "a desktop road, its driver's stop and Wine's end, within the test's limit")
+    inside(bounds.JUDGING_SECONDS, bounds.BARE_ROAD_TEST_SECONDS,
+           "judging a bare road's record within the test's limit")
+
+
+@pytest.mark.parametrize("inner, outer, what", [
+    (bounds.prefix_set_up_seconds, bounds.PREFIX_SET_UP_SECONDS, "wine_prefix_setup"),
+    (bounds.wine_registry_seconds, bounds.REGISTRY_SECONDS, "a registry change and Wine's end"),
+    (bounds.wine_end_seconds, bounds.WINE_ENDED_NOW_SECONDS, "wine_end"),
+    (lambda: bounds.wine_wait_end_seconds(bounds.WINE_END_SECONDS), bounds.WINE_WAIT_END_SECONDS,
+     "wine_wait_end"),
+], ids=["prefix", "registry", "wine end", "wine wait end"])
+def test_each_set_up_wait_ends_within_the_wait_around_it(inner, outer, what):
+    inside(inner() + bounds.SHELL_SECONDS, outer, f"{what}, with bash around it")
+
+
+def test_the_installs_end_within_their_steps():
+    for name, seconds in (("update_seconds", bounds.APT_UPDATE_SECONDS),
+                          ("install_seconds", bounds.APT_INSTALL_SECONDS)):
+        assert shell_bound("install-deps.sh", name) == seconds, f"install-deps.sh's {name}"
+    for name, seconds in (("debootstrap_seconds", bounds.DEBOOTSTRAP_SECONDS),
+                          ("install_seconds", bounds.ROOT_INSTALL_SECONDS)):
+        assert shell_bound("debian13-root.sh", name) == seconds, f"debian13-root.sh's {name}"
+    inside(bounds.install_seconds(), bounds.TEST_ALL_STEPS["install"], "the host's installs")
+    inside(bounds.root_seconds(), bounds.TEST_ALL_STEPS["root"],
+           "the Debian 13 root, made twice")
+
+
+@pytest.mark.parametrize("wine", WINES)
+def test_a_bare_settings_whole_driver_run_ends_within_its_ctest_case(wine):
+    for setting in SETTINGS:
+        if setting.desktop is None and wine in setting.wines:
+            inside(bounds.prefix_seconds() + bounds.setting_seconds(setting, len(setting.roads)),
+                   bounds.CTEST_END_TO_END_SECONDS,
+                   f"the prefix, then {setting.name}'s {len(setting.roads)} roads on Wine {wine}")
+
+
+@pytest.mark.parametrize("wine", WINES)
+def test_a_driver_that_never_ends_fails_the_whole_suite_within_its_ctest_case(wine):
+    inside(bounds.hung_driver_suite_seconds(SETTINGS, wine), bounds.CTEST_END_TO_END_SECONDS,
+           f"every setting of Wine {wine} on one worker, each driver hanging")
+
+
+def test_the_test_command_ends_within_ci():
+    inside(bounds.CTEST_END_TO_END_SECONDS, bounds.TEST_ALL_STEPS["end-to-end"],
+           "an end-to-end ctest case within its step")
+    inside(bounds.test_all_seconds(), bounds.CI_SECONDS,
+           "test-all.sh's longest chain of steps within CI's run")
