@@ -4,52 +4,178 @@
 # (pytest, tests/e2e) on the 64-bit build and on the 32-bit release exe
 # under the host's Wine (8) and under today's (10, in the Debian 13 root),
 # on bare screens and on the players' desktops (tests/e2e/settings.py), and
-# the release check. Runs every suite even when one fails, or when what it
-# needs could not be installed or built; exits non-zero if any failed.
-# Every step is bounded.
+# the release check. Runs every step even when one fails, or when what it
+# needs could not be installed or built; exits non-zero if any failed,
+# naming each.
+#
+# Steps that do not wait on each other run side by side: the Debian 13 root
+# is made while the host builds and its suites run. E2E_WORKERS (default:
+# the cores this process may use) is how many settings of the end-to-end
+# suites run at once across the whole command; each suite, as it starts,
+# takes its share of what the suites already running leave. E2E_WORKERS=1
+# runs one step after another, each suite one setting at a time, with each
+# step's output as it comes. Side by side, each step's output is kept in
+# build/test-all/ and printed whole once it ends. Every step runs within
+# its ceiling (tests/e2e/bounds.py, which holds them to CI's time).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
-failed=()
+logs=build/test-all
+rm -rf "$logs"
+mkdir -p "$logs"
 
-# A step of its own: its time, and its name kept when it fails.
-step() {
-  local name=$1 at status=0
-  shift
-  at=$(date +%s)
-  echo "== $name"
-  "$@" || status=$?
-  [ "$status" = 124 ] && echo "time ran out: $name did not end"
-  [ "$status" = 0 ] || failed+=("$name")
-  echo "== $name: $(( $(date +%s) - at )) s"
+workers=${E2E_WORKERS:-$(nproc)}
+if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
+  echo "test-all.sh: E2E_WORKERS=$workers: the number of settings to run at once, 1 or more" >&2
+  exit 2
+fi
+
+# The steps, in the order they start: a name, the steps it waits for, its
+# ceiling (a step of bounds.py's TEST_ALL_STEPS), whether it is an
+# end-to-end suite (which takes a share of the workers), and its command.
+names=() needs=() ceilings=() suites=() commands=()
+add() {
+  names+=("$1") needs+=("$2") ceilings+=("$3") suites+=("$4") commands+=("$5")
 }
-
-step "install: the compilers, Wine, the runner, the release tools" \
-  bash scripts/install-deps.sh build wine wine32 release
-wine8=$(timeout 60 /usr/lib/wine/wine64 --version 2>/dev/null || echo "Wine 8 (not installed)")
+add "install: the compilers, Wine, the runner, the release tools" "" install 0 \
+  'bash scripts/install-deps.sh build wine wine32 release'
 # Without the Debian 13 root, the Wine 10 suites fail, saying why; the
 # others still run.
-step "install: the Debian 13 root with Wine 10" bash scripts/install-deps.sh wine10
-wine10=$(bash scripts/debian13-root.sh wine-version 2>/dev/null || echo "Wine 10 (no Debian 13 root)")
-
+add "install: the Debian 13 root with Wine 10" "install" root 0 \
+  'bash scripts/install-deps.sh wine10'
 # win64 before win32: the 32-bit suite drives the release exe with its tools.
-for preset in native native32 win64 win32; do
-  step "build: $preset" bash -c 'cmake --preset "$1" >/dev/null && timeout 1800 cmake --build --preset "$1"' \
-    bash "$preset"
+for preset in win64 win32 native native32; do
+  add "build: $preset" "install" build 0 \
+    "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
 done
-
+add "unit tests (host, 64-bit)" "build: native" unit 0 'ctest --preset native'
+add "unit tests (host, 32-bit)" "build: native32" unit 0 'ctest --preset native32'
 # The Windows suites print what they saw (each road, the release figures)
 # even when they pass.
-step "unit tests (host, 64-bit)" timeout 600 ctest --preset native
-step "unit tests (host, 32-bit)" timeout 600 ctest --preset native32
-step "end to end, 64-bit build under $wine8" timeout 2000 ctest --preset win64 -R under_wine8 --verbose
-step "end to end, 64-bit build under $wine10" timeout 2000 ctest --preset win64 -R under_wine10 --verbose
-step "release exe: end to end under 32-bit $wine8, release check" \
-  timeout 3000 ctest --preset win32 -E under_wine10 --verbose
-step "release exe: end to end under 32-bit $wine10" \
-  timeout 2000 ctest --preset win32 -R under_wine10 --verbose
+add "end to end, 64-bit build under Wine 8" "build: win64" end-to-end 1 \
+  'ctest --preset win64 -R under_wine8 --verbose'
+add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" end-to-end 1 \
+  'ctest --preset win32 -R under_wine8 --verbose'
+add "release check" "build: win32" release 0 'ctest --preset win32 -E end_to_end --verbose'
+add "end to end, 64-bit build under Wine 10" "build: win64|install: the Debian 13 root with Wine 10" \
+  end-to-end 1 'ctest --preset win64 -R under_wine10 --verbose'
+add "end to end, 32-bit release exe under Wine 10" \
+  "build: win64|build: win32|install: the Debian 13 root with Wine 10" end-to-end 1 \
+  'ctest --preset win32 -R under_wine10 --verbose'
 
-echo "== all tests: $(( $(date +%s) - started )) s"
+declare -A state seconds_of pid_step shares
+failed=()
+free=$workers
+
+# A step's ceiling; before the installs bring Python, the installs' own
+# bounds hold it (bounds.py holds those to the step's ceiling).
+ceiling_of() {
+  /usr/bin/python3 tests/e2e/bounds.py step "$1" 2>/dev/null || echo 0
+}
+
+ready() {
+  local need
+  local IFS='|'
+  for need in ${needs[$1]}; do
+    case "${state[$need]:-}" in passed | failed) ;; *) return 1 ;; esac
+  done
+}
+
+# The share of the workers a suite starting now takes: an even part of
+# what is free among the suites not yet started.
+share_now() {
+  local i waiting=0
+  for i in "${!names[@]}"; do
+    [ "${suites[i]}" = 1 ] && [ -z "${state[${names[i]}]:-}" ] && waiting=$((waiting + 1))
+  done
+  local share=$((free / waiting))
+  echo $((share < 1 ? 1 : share))
+}
+
+log_of() { echo "$logs/$(($1 + 1))-$(echo "${names[$1]}" | tr -c 'A-Za-z0-9\n' -).log"; }
+
+run_step() {
+  local i=$1 ceiling
+  ceiling=$(ceiling_of "${ceilings[i]}")
+  if [ "$ceiling" -gt 0 ]; then
+    E2E_WORKERS=${shares[$i]:-1} timeout "$ceiling" bash -c "${commands[i]}"
+  else
+    E2E_WORKERS=${shares[$i]:-1} bash -c "${commands[i]}"
+  fi
+}
+
+start() {
+  local i=$1 name=${names[$1]} with=""
+  state[$name]=running
+  seconds_of[$name]=$(date +%s)
+  if [ "${suites[i]}" = 1 ]; then
+    shares[$i]=$([ "$workers" = 1 ] && echo 1 || share_now)
+    free=$((free - ${shares[$i]}))
+    with=" with E2E_WORKERS=${shares[$i]}"
+  fi
+  if [ "$workers" = 1 ]; then
+    echo "== $name"
+    run_step "$i" 2>&1 | tee "$(log_of "$i")"
+    finish "$i" "${PIPESTATUS[0]}"
+    return
+  fi
+  echo "== $name: started$with"
+  run_step "$i" >"$(log_of "$i")" 2>&1 </dev/null &
+  pid_step[$!]=$i
+}
+
+finish() {
+  local i=$1 status=$2 name=${names[$1]} verdict=passed
+  seconds_of[$name]=$(($(date +%s) - seconds_of[$name]))
+  [ "${suites[i]}" = 1 ] && free=$((free + ${shares[$i]}))
+  if [ "$workers" != 1 ]; then
+    echo "== $name"
+    cat "$(log_of "$i")"
+  fi
+  [ "$status" = 124 ] && echo "time ran out: $name did not end in its $(ceiling_of "${ceilings[i]}") s"
+  if [ "$status" != 0 ]; then
+    verdict="FAILED (exit code $status)"
+    failed+=("$name")
+    state[$name]=failed
+  else
+    state[$name]=passed
+  fi
+  echo "== $name: $verdict in ${seconds_of[$name]} s"
+}
+
+running() { [ ${#pid_step[@]} -gt 0 ]; }
+
+while :; do
+  left=0
+  for i in "${!names[@]}"; do
+    name=${names[i]}
+    [ -n "${state[$name]:-}" ] && continue
+    left=$((left + 1))
+    # One after another with E2E_WORKERS=1; side by side, a suite waits
+    # for a worker to be free.
+    { [ "$workers" = 1 ] && running; } && continue
+    [ "${suites[i]}" = 1 ] && [ "$free" -lt 1 ] && continue
+    ready "$i" && start "$i"
+  done
+  [ "$left" = 0 ] && ! running && break
+  if ! running; then
+    echo "test-all.sh: $left steps wait on steps that never start" >&2
+    exit 2
+  fi
+  if running; then
+    wait -n -p ended
+    status=$?
+    finish "${pid_step[$ended]}" "$status"
+    unset "pid_step[$ended]"
+  fi
+done
+
+echo "== every step:"
+for name in "${names[@]}"; do
+  printf '  %-58s %5s s  %s\n' "$name" "${seconds_of[$name]}" "${state[$name]}"
+done
+echo "== all tests: $(($(date +%s) - started)) s"
+echo "steps: $((${#names[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'failed: %s\n' "${failed[@]}"
   exit 1
