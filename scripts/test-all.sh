@@ -30,22 +30,22 @@ if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
-# The steps, in the order they start: a name, the steps it waits for, its
-# ceiling (a step of bounds.py's TEST_ALL_STEPS), whether it is an
+# The steps, in the order they start: a name, the steps it waits for (by
+# name, between bars), its ceiling (a step of bounds.py's TEST_ALL_STEPS), whether it is an
 # end-to-end suite (which takes a share of the workers), and its command.
 names=() needs=() ceilings=() suites=() commands=()
 add() {
   names+=("$1") needs+=("$2") ceilings+=("$3") suites+=("$4") commands+=("$5")
 }
-add "install: the compilers, Wine, the runner, the release tools" "" install 0 \
-  'bash scripts/install-deps.sh build wine wine32 release'
+installs="install: the compilers, Wine, the runner, the release tools"
+root="install: the Debian 13 root with Wine 10"
+add "$installs" "" install 0 'bash scripts/install-deps.sh build wine wine32 release'
 # Without the Debian 13 root, the Wine 10 suites fail, saying why; the
 # others still run.
-add "install: the Debian 13 root with Wine 10" "install" root 0 \
-  'bash scripts/install-deps.sh wine10'
+add "$root" "$installs" root 0 'bash scripts/install-deps.sh wine10'
 # win64 before win32: the 32-bit suite drives the release exe with its tools.
 for preset in win64 win32 native native32; do
-  add "build: $preset" "install" build 0 \
+  add "build: $preset" "$installs" build 0 \
     "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
 done
 add "unit tests (host, 64-bit)" "build: native" unit 0 'ctest --preset native'
@@ -57,10 +57,9 @@ add "end to end, 64-bit build under Wine 8" "build: win64" end-to-end 1 \
 add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" end-to-end 1 \
   'ctest --preset win32 -R under_wine8 --verbose'
 add "release check" "build: win32" release 0 'ctest --preset win32 -E end_to_end --verbose'
-add "end to end, 64-bit build under Wine 10" "build: win64|install: the Debian 13 root with Wine 10" \
-  end-to-end 1 'ctest --preset win64 -R under_wine10 --verbose'
-add "end to end, 32-bit release exe under Wine 10" \
-  "build: win64|build: win32|install: the Debian 13 root with Wine 10" end-to-end 1 \
+add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end 1 \
+  'ctest --preset win64 -R under_wine10 --verbose'
+add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end 1 \
   'ctest --preset win32 -R under_wine10 --verbose'
 
 declare -A state seconds_of pid_step shares
