@@ -87,7 +87,7 @@ share_now() {
   for i in "${!names[@]}"; do
     [ "${suites[i]}" = 1 ] && [ -z "${state[${names[i]}]:-}" ] && waiting=$((waiting + 1))
   done
-  local share=$((free / waiting))
+  local share=$((free / (waiting > 0 ? waiting : 1)))
   echo $((share < 1 ? 1 : share))
 }
 
@@ -105,13 +105,13 @@ run_step() {
 
 start() {
   local i=$1 name=${names[$1]} with=""
-  state[$name]=running
-  seconds_of[$name]=$(date +%s)
   if [ "${suites[i]}" = 1 ]; then
     shares[$i]=$([ "$workers" = 1 ] && echo 1 || share_now)
     free=$((free - ${shares[$i]}))
     with=" with E2E_WORKERS=${shares[$i]}"
   fi
+  state[$name]=running
+  seconds_of[$name]=$(date +%s)
   if [ "$workers" = 1 ]; then
     echo "== $name"
     run_step "$i" 2>&1 | tee "$(log_of "$i")"
