@@ -56,7 +56,10 @@ add "end to end, 64-bit build under Wine 8" "build: win64" end-to-end 1 \
   'ctest --preset win64 -R under_wine8 --verbose'
 add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" end-to-end 1 \
   'ctest --preset win32 -R under_wine8 --verbose'
-add "release check" "build: win32" release 0 'ctest --preset win32 -E end_to_end --verbose'
+# Its cases side by side too, where the command runs so (each case's time-out
+# is in bounds.py, which adds them up, one after another, against the step).
+add "release check" "build: win32" release 0 \
+  "ctest --preset win32 -E end_to_end --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 4)"
 add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end 1 \
   'ctest --preset win64 -R under_wine10 --verbose'
 add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end 1 \
