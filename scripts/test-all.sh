@@ -65,7 +65,7 @@ add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end 1 \
 add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end 1 \
   'ctest --preset win32 -R under_wine10 --verbose'
 
-declare -A state seconds_of pid_step shares
+declare -A state=() seconds_of=() pid_step=() shares=()
 failed=()
 free=$workers
 
@@ -174,7 +174,7 @@ done
 
 echo "== every step:"
 for name in "${names[@]}"; do
-  printf '  %-58s %5s s  %s\n' "$name" "${seconds_of[$name]}" "${state[$name]}"
+  printf "  %-58s %5s s  %s\n" "$name" "${seconds_of[$name]:-0}" "${state[$name]:-not run}"
 done
 echo "== all tests: $(($(date +%s) - started)) s"
 echo "steps: $((${#names[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
