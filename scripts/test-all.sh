@@ -31,11 +31,18 @@ if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
 fi
 
 # The steps, in the order they start: a name, the steps it waits for (by
-# name, between bars), its ceiling (a step of bounds.py's TEST_ALL_STEPS), whether it is an
-# end-to-end suite (which takes a share of the workers), and its command.
+# name, between bars), its ceiling (a step of bounds.py's TEST_ALL_STEPS),
+# how many settings it runs if it is an end-to-end suite (it takes a share
+# of the workers in proportion; 0 for any other step), and its command.
 names=() needs=() ceilings=() suites=() commands=()
 add() {
   names+=("$1") needs+=("$2") ceilings+=("$3") suites+=("$4") commands+=("$5")
+}
+# How many settings a Wine has (tests/e2e/settings.py): the weight of its
+# suites' shares; 1 where Python is not there yet.
+settings_on() {
+  (cd tests/e2e && /usr/bin/python3 -c "import settings
+print(sum($1 in setting.wines for setting in settings.SETTINGS))" 2>/dev/null) || echo 1
 }
 installs="install: the compilers, Wine, the runner, the release tools"
 root="install: the Debian 13 root with Wine 10"
@@ -43,27 +50,32 @@ add "$installs" "" install 0 'bash scripts/install-deps.sh build wine wine32 rel
 # Without the Debian 13 root, the Wine 10 suites fail, saying why; the
 # others still run.
 add "$root" "$installs" root 0 'bash scripts/install-deps.sh wine10'
-# win64 before win32: the 32-bit suite drives the release exe with its tools.
+# One after another, each on every core: win64, then win32 (the 32-bit
+# suite drives the release exe with win64's tools), which the suites wait
+# for, then the host's, which only the unit tests wait for.
+after=$installs
 for preset in win64 win32 native native32; do
-  add "build: $preset" "$installs" build 0 \
+  add "build: $preset" "$after" build 0 \
     "cmake --preset $preset >/dev/null && cmake --build --preset $preset"
+  after="build: $preset"
 done
 add "unit tests (host, 64-bit)" "build: native" unit 0 'ctest --preset native'
 add "unit tests (host, 32-bit)" "build: native32" unit 0 'ctest --preset native32'
 # The Windows suites print what they saw (each road, the release figures)
 # even when they pass.
-add "end to end, 64-bit build under Wine 8" "build: win64" end-to-end 1 \
+wine8_settings=$(settings_on 8) wine10_settings=$(settings_on 10)
+add "end to end, 64-bit build under Wine 8" "build: win64" end-to-end "$wine8_settings" \
   'ctest --preset win64 -R under_wine8 --verbose'
-add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" end-to-end 1 \
-  'ctest --preset win32 -R under_wine8 --verbose'
+add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" end-to-end \
+  "$wine8_settings" 'ctest --preset win32 -R under_wine8 --verbose'
 # Its cases side by side too, where the command runs so (each case's time-out
 # is in bounds.py, which adds them up, one after another, against the step).
 add "release check" "build: win32" release 0 \
   "ctest --preset win32 -E end_to_end --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 4)"
-add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end 1 \
+add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end "$wine10_settings" \
   'ctest --preset win64 -R under_wine10 --verbose'
-add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end 1 \
-  'ctest --preset win32 -R under_wine10 --verbose'
+add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end \
+  "$wine10_settings" 'ctest --preset win32 -R under_wine10 --verbose'
 
 declare -A state=() seconds_of=() pid_step=() shares=()
 failed=()
@@ -83,14 +95,15 @@ ready() {
   done
 }
 
-# The share of the workers a suite starting now takes: an even part of
-# what is free among the suites not yet started.
+# The share of the workers the i-th step, a suite, takes as it starts: of
+# what is free, its part by settings among the suites not yet started,
+# itself included, rounded, at least 1.
 share_now() {
   local i waiting=0
   for i in "${!names[@]}"; do
-    [ "${suites[i]}" = 1 ] && [ -z "${state[${names[i]}]:-}" ] && waiting=$((waiting + 1))
+    [ -z "${state[${names[i]}]:-}" ] && waiting=$((waiting + suites[i]))
   done
-  local share=$((free / (waiting > 0 ? waiting : 1)))
+  local share=$(((2 * free * suites[$1] + waiting) / (2 * waiting)))
   echo $((share < 1 ? 1 : share))
 }
 
@@ -108,8 +121,8 @@ run_step() {
 
 start() {
   local i=$1 name=${names[$1]} with=""
-  if [ "${suites[i]}" = 1 ]; then
-    shares[$i]=$([ "$workers" = 1 ] && echo 1 || share_now)
+  if [ "${suites[i]}" != 0 ]; then
+    shares[$i]=$([ "$workers" = 1 ] && echo 1 || share_now "$i")
     free=$((free - ${shares[$i]}))
     with=" with E2E_WORKERS=${shares[$i]}"
   fi
@@ -129,7 +142,7 @@ start() {
 finish() {
   local i=$1 status=$2 name=${names[$1]} verdict=passed
   seconds_of[$name]=$(($(date +%s) - seconds_of[$name]))
-  [ "${suites[i]}" = 1 ] && free=$((free + ${shares[$i]}))
+  [ "${suites[i]}" != 0 ] && free=$((free + ${shares[$i]}))
   if [ "$workers" != 1 ]; then
     echo "== $name"
     cat "$(log_of "$i")"
@@ -156,7 +169,7 @@ while :; do
     # One after another with E2E_WORKERS=1; side by side, a suite waits
     # for a worker to be free.
     { [ "$workers" = 1 ] && running; } && continue
-    [ "${suites[i]}" = 1 ] && [ "$free" -lt 1 ] && continue
+    [ "${suites[i]}" != 0 ] && [ "$free" -lt 1 ] && continue
     ready "$i" && start "$i"
   done
   [ "$left" = 0 ] && ! running && break
