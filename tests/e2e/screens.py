@@ -186,12 +186,12 @@ class Screen:
     def system_bus(self):
         """The system bus's own settings, as the system has them, but for
         its socket, in the screen's folder, and for what only one bus on
-        the machine can have: a user of its own, a pid file, a fork."""
+        the machine can have: a pid file, a fork."""
         with open(SYSTEM_BUS) as file:
             settings = file.read()
         for pattern, instead in ((r"<listen>[^<]*</listen>",
                                   f"<listen>unix:path={self.folder}/system_bus_socket</listen>"),
-                                 (r"<user>[^<]*</user>", ""), (r"<pidfile>[^<]*</pidfile>", ""),
+                                 (r"<pidfile>[^<]*</pidfile>", ""),
                                  (r"<fork/>", ""),
                                  (r"<includedir>system.d</includedir>",
                                   f"<includedir>{os.path.dirname(SYSTEM_BUS)}/system.d</includedir>")):
