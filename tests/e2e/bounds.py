@@ -45,8 +45,8 @@ TEST_ALL_BUILDS = 4
 # ceiling, since that step runs them one after another.
 RELEASE_CHECK_SECONDS = 300
 RELEASE_ZIP_SECONDS = 300
-RELEASE_REFUSAL_SECONDS = 60
-RELEASE_COMMAND_REFUSAL_SECONDS = 120
+RELEASE_REFUSAL_SECONDS = 30
+RELEASE_COMMAND_REFUSAL_SECONDS = 180
 
 # The apt-get and debootstrap calls inside the installs (install-deps.sh,
 # debian13-root.sh take them from nowhere else: they run before Python may
@@ -104,8 +104,6 @@ PREFIX_SET_UP_SECONDS = 300
 REGISTRY_SECONDS = 120
 WINE_ENDED_NOW_SECONDS = 60
 WINE_WAIT_END_SECONDS = 60
-# The workers' prefix, made once, copied to each worker.
-PREFIX_COPY_SECONDS = 60
 
 # A screen: the suite's own X server to start (it says its display within
 # this), and to end; a desktop's start, every wait of it within this; the
@@ -178,10 +176,11 @@ def x_screen_stop_seconds():
 
 
 def prefix_seconds():
-    """The session's prefix: made on an X screen of its own, Wine ended,
-    then copied for a worker."""
+    """The session's prefix: made on an X screen of its own, Wine ended.
+    (A worker's copy of it is local file work, mostly links, and waits on
+    nothing.)"""
     return (x_screen_start_seconds() + PREFIX_SET_UP_SECONDS + WINE_ENDED_NOW_SECONDS
-            + x_screen_stop_seconds() + PREFIX_COPY_SECONDS)
+            + x_screen_stop_seconds())
 
 
 def player_request_seconds():

@@ -26,7 +26,7 @@ import workers
 import x_screen
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
-from waits import Fault, run, wait_until
+from waits import Fault, wait_until
 
 CHECKOUT = wine_module.CHECKOUT
 TOOLS = ("e2e_driver", "stand_in_game", "stand_in_debugger")
@@ -422,8 +422,25 @@ def copy_shared_prefix(config, shared, path):
                 raise
             open(made, "w").close()
             print(f"the workers' prefix made in {prefix}")
-    run(["cp", "-a", f"{prefix}/.", path], bounds.PREFIX_COPY_SECONDS,
-        f"copying the workers' prefix {prefix}")
+    copy_prefix(prefix, path)
+
+
+# A prefix's system folders: 1.2 of its 1.3 GB, Wine's DLLs, which no
+# program writes; each worker's copy links them, and copies the rest.
+SYSTEM_FOLDERS = tuple(os.path.join("drive_c", "windows", folder)
+                       for folder in ("system32", "syswow64", "winsxs"))
+
+
+def copy_prefix(prefix, path):
+    def link_or_copy(source, target):
+        if os.path.relpath(source, prefix).startswith(SYSTEM_FOLDERS):
+            try:
+                return os.link(source, target)
+            except OSError:
+                pass  # another file system: copied
+        return shutil.copy2(source, target)
+
+    shutil.copytree(prefix, path, symlinks=True, copy_function=link_or_copy, dirs_exist_ok=True)
 
 
 @pytest.fixture(scope="session")
