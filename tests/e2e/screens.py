@@ -185,14 +185,19 @@ class Screen:
 
     def system_bus(self):
         """The system bus's own settings, as the system has them, but for
-        its socket, in the screen's folder, and for what only one bus on
-        the machine can have: a pid file, a fork."""
+        its socket, in the screen's folder, for what only one bus on the
+        machine can have (a pid file, a fork), and for the services it
+        would start on demand: they would look for the bus at the fixed
+        place, never find it, and hold the desktop up until their start
+        timed out; asked for, they now fail at once, as the services this
+        system lacks do."""
         with open(SYSTEM_BUS) as file:
             settings = file.read()
         for pattern, instead in ((r"<listen>[^<]*</listen>",
                                   f"<listen>unix:path={self.folder}/system_bus_socket</listen>"),
-                                 (r"<pidfile>[^<]*</pidfile>", ""),
-                                 (r"<fork/>", ""),
+                                 (r"<pidfile>[^<]*</pidfile>", ""), (r"<fork/>", ""),
+                                 (r"<standard_system_servicedirs/>", ""),
+                                 (r"<servicehelper>[^<]*</servicehelper>", ""),
                                  (r"<includedir>system.d</includedir>",
                                   f"<includedir>{os.path.dirname(SYSTEM_BUS)}/system.d</includedir>")):
             settings, found = re.subn(pattern, instead, settings)
