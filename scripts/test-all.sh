@@ -10,7 +10,7 @@
 #
 # Steps that do not wait on each other run side by side: the Debian 13 root
 # is made while the host builds and its suites run. E2E_WORKERS (default:
-# the cores this process may use) is how many settings of the end-to-end
+# half the cores this process may use, tests/e2e/workers.py) is how many settings of the end-to-end
 # suites run at once across the whole command; each suite, as it starts,
 # takes its share of what the suites already running leave. E2E_WORKERS=1
 # runs one step after another, each suite one setting at a time, with each
@@ -24,7 +24,7 @@ logs=build/test-all
 rm -rf "$logs"
 mkdir -p "$logs"
 
-workers=${E2E_WORKERS:-$(nproc)}
+workers=${E2E_WORKERS:-$(( $(nproc) / 2 > 1 ? $(nproc) / 2 : 1 ))}
 if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
   echo "test-all.sh: E2E_WORKERS=$workers: the number of settings to run at once, 1 or more" >&2
   exit 2
@@ -71,7 +71,7 @@ add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" en
 # Its cases side by side too, where the command runs so (each case's time-out
 # is in bounds.py, which adds them up, one after another, against the step).
 add "release check" "build: win32" release 0 \
-  "ctest --preset win32 -E end_to_end --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 4)"
+  "ctest --preset win32 -E end_to_end --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 2)"
 add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end "$wine10_settings" \
   'ctest --preset win64 -R under_wine10 --verbose'
 add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end \

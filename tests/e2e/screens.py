@@ -210,16 +210,29 @@ class Screen:
         return path
 
     def free_area_fault(self):
-        """Why the X side's free area is not the setting's; None when it is."""
-        self.free_area = x_screen.free_area(self.env)
+        """Why the X side's free area is not the setting's, or why it could
+        not be read; None when it is."""
+        try:
+            self.free_area = x_screen.free_area(self.env)
+        except Fault as fault:
+            return str(fault)
         if self.free_area[0] == self.setting.x_free_area:
             return None
         return (f"the free area of display {self.display} is {self.free_area[0]} on the X "
                 f"side, not {self.setting.x_free_area}")
 
     def wait_for_free_area(self, seconds):
-        """Waits until the X side's free area is the setting's."""
-        self.wait(seconds, lambda: self.free_area_fault() is None, self.free_area_fault)
+        """Waits until the X side's free area is the setting's, and the X
+        side answers: GNOME starts Xwayland only once the first X client
+        comes, and a busy machine may take longer than one client's bound
+        to start it."""
+        last = [None]
+
+        def holds():
+            last[0] = self.free_area_fault()
+            return last[0] is None
+
+        self.wait(seconds, holds, lambda: last[0])
 
     def logs(self):
         return sorted(glob.glob(os.path.join(self.folder, "*.log")))

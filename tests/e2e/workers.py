@@ -5,10 +5,14 @@ bare screen's one driver run start once, whatever order the tests came
 in; the settings with the most tests are dealt out first, so that the
 longest is not left to the end.
 
-E2E_WORKERS says how many settings run at once; without it, as many as
-the cores this process may use (its CPU affinity, so taskset is
-honoured), and never more than the run has settings. E2E_WORKERS=1 runs
-no workers at all: one setting after another in this process."""
+E2E_WORKERS says how many settings run at once; without it, half the
+cores this process may use (its CPU affinity, so taskset is honoured),
+at least one: a setting keeps more than one core busy (Wine's own
+processes starting with each driver, a desktop drawn without a GPU,
+32-bit Wine under qemu), and past that the machine's short waits (an X
+client's 5 s) run out before the work does. Never more than the run has
+settings. E2E_WORKERS=1 runs no workers at all: one setting after
+another in this process."""
 
 import os
 
@@ -16,14 +20,20 @@ VARIABLE = "E2E_WORKERS"
 
 
 def wanted():
-    """How many settings at once E2E_WORKERS asks for, or the cores this
-    process may use; raises ValueError naming a value that is no count."""
+    """How many settings at once E2E_WORKERS asks for, or half the cores
+    this process may use; raises ValueError naming a value that is no
+    count."""
     said = os.environ.get(VARIABLE, "")
     if said == "":
-        return len(os.sched_getaffinity(0))
+        return default()
     if not said.isdigit() or int(said) < 1:
         raise ValueError(f"{VARIABLE}={said}: the number of settings to run at once, 1 or more")
     return int(said)
+
+
+def default():
+    """Half the cores this process may use, at least one."""
+    return max(1, len(os.sched_getaffinity(0)) // 2)
 
 
 def together(items, setting_of, largest_first):
