@@ -91,7 +91,9 @@ std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPla
   std::string environment = TracingEnvironment();
   if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                       &environment[0], current.c_str(), &startup, &process)) {
-    return Checked("the launcher's start", "cannot start launcher");
+    return Checked("the launcher's start",
+                   "cannot start launcher: CreateProcessA failed with error " +
+                       std::to_string(GetLastError()));
   }
   launched->ProcessId = process.dwProcessId;
   // Until a box shows, the process may still be loading its libraries; a
