@@ -161,16 +161,17 @@ finish() {
 running() { [ ${#pid_step[@]} -gt 0 ]; }
 
 while :; do
-  left=0
   for i in "${!names[@]}"; do
-    name=${names[i]}
-    [ -n "${state[$name]:-}" ] && continue
-    left=$((left + 1))
+    [ -n "${state[${names[i]}]:-}" ] && continue
     # One after another with E2E_WORKERS=1; side by side, a suite waits
     # for a worker to be free.
     { [ "$workers" = 1 ] && running; } && continue
     [ "${suites[i]}" != 0 ] && [ "$free" -lt 1 ] && continue
     ready "$i" && start "$i"
+  done
+  left=0
+  for name in "${names[@]}"; do
+    [ -z "${state[$name]:-}" ] && left=$((left + 1))
   done
   [ "$left" = 0 ] && ! running && break
   if ! running; then
