@@ -21,16 +21,16 @@ def escaped(data):
     return "".join(chr(b) if 0x20 <= b < 0x7F else f"\\x{b:02X}" for b in data)
 
 
-def read(side, env):
+def read(side, env, seconds):
     """What one side holds: (bytes, None), or (None, why it holds none), or
     raises ClipboardUnreadable."""
     command, nothing = READERS[side]
     try:
-        done = run(command, X_CLIENT_SECONDS, command[0], check=False, env=env, text=False,
+        done = run(command, seconds, command[0], check=False, env=env, text=False,
                    stderr=subprocess.PIPE)
     except Fault:
         raise ClipboardUnreadable(f"{command[0]} could not read the clipboard in "
-                                  f"{X_CLIENT_SECONDS} s") from None
+                                  f"{seconds:.0f} s") from None
     said = " ".join(done.stderr.decode(errors="replace").split())
     if done.returncode == 0 and done.stdout:
         return done.stdout, None
@@ -43,14 +43,17 @@ class ClipboardUnreadable(Exception):
     pass
 
 
-def check(sides, when, want, env):
+def check(sides, when, want, env, seconds=lambda: X_CLIENT_SECONDS):
     """Each side must hold exactly the bytes want, or, with want None,
-    nothing. Returns what each side held, a line each, and the fault on the
-    first side that does not (None when every side does)."""
+    nothing; each read within seconds() (a short client's bound, or what is
+    left of the player's request: a busy Wine may take longer than a
+    client's bound to give its text). Returns what each side held, a line
+    each, and the fault on the first side that does not (None when every
+    side does)."""
     seen = []
     for side in sides:
         try:
-            text, why_none = read(side, env)
+            text, why_none = read(side, env, seconds())
         except ClipboardUnreadable as error:
             return seen, f"{side} clipboard {when}: {error}"
         held = f'"{escaped(text)}"' if text is not None else f"nothing ({why_none})"

@@ -87,7 +87,8 @@ class LinuxPlayer:
     def _carry_out(self, line, text):
         verb, _, argument = line.partition(" ")
         if verb in ("check-clipboards", "check-clipboards-left"):
-            seen, fault = linux_clipboards.check(self.sides, argument, text, self.env)
+            seen, fault = linux_clipboards.check(self.sides, argument, text, self.env,
+                                                 self.seconds_left)
             if fault is None and verb == "check-clipboards-left":
                 self.left = text
             return fault, seen
@@ -95,12 +96,17 @@ class LinuxPlayer:
             return self._press_return(argument)
         return f"no such request: {verb}", []
 
-    def x_client(self, *command):
-        """What a short X client printed, or None when it failed or its time
-        ran out; within what is left of the request's time."""
+    def seconds_left(self):
+        """What is left of the request's own time; OutOfTime when none is."""
         left = self.ends - time.monotonic()
         if left <= 0:
             raise OutOfTime()
+        return left
+
+    def x_client(self, *command):
+        """What a short X client printed, or None when it failed or its time
+        ran out; within what is left of the request's time."""
+        left = self.seconds_left()
         try:
             done = run(list(command), min(X_CLIENT_SECONDS, left), command[0], check=False,
                        env=self.env, stderr=subprocess.DEVNULL)
