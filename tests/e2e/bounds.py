@@ -93,6 +93,9 @@ PLAYER_STOP_SECONDS = 10
 WINEBOOT_SECONDS = 180
 REGEDIT_SECONDS = 60
 WINE_END_SECONDS = 30
+# Wine's first end, after wineboot has made the prefix: its services take
+# longer to go (under another code page, longer than WINE_END_SECONDS).
+PREFIX_END_SECONDS = 60
 WINESERVER_SECONDS = 10
 # bash and wine-env.sh's own steps around their bounded calls.
 SHELL_SECONDS = 10
@@ -100,7 +103,7 @@ SHELL_SECONDS = 10
 # The waits around wine-env.sh's functions (wine.py): the prefix's set-up,
 # a registry change (which ends Wine after it), Wine ended now, and Wine
 # waited for to end by itself.
-PREFIX_SET_UP_SECONDS = 300
+PREFIX_SET_UP_SECONDS = 330
 REGISTRY_SECONDS = 120
 WINE_ENDED_NOW_SECONDS = 60
 WINE_WAIT_END_SECONDS = 60
@@ -163,7 +166,7 @@ def wine_registry_seconds():
 
 def prefix_set_up_seconds():
     """wine_prefix_setup at worst: wineboot, regedit, Wine's end."""
-    return WINEBOOT_SECONDS + REGEDIT_SECONDS + wine_wait_end_seconds(WINE_END_SECONDS)
+    return WINEBOOT_SECONDS + REGEDIT_SECONDS + wine_wait_end_seconds(PREFIX_END_SECONDS)
 
 
 def x_screen_start_seconds():

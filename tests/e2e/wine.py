@@ -51,7 +51,7 @@ class Wine:
         """Makes the prefix on the display env names."""
         return self.sh(bounds.PREFIX_SET_UP_SECONDS, "the Wine prefix's set-up",
                        f"wine_prefix_setup {bounds.WINEBOOT_SECONDS} {bounds.REGEDIT_SECONDS} "
-                       f"{bounds.WINE_END_SECONDS} {bounds.WINESERVER_SECONDS}", env)
+                       f"{bounds.PREFIX_END_SECONDS} {bounds.WINESERVER_SECONDS}", env)
 
     def set_screen(self, dpi, managed, env):
         self.sh(bounds.REGISTRY_SECONDS, "the prefix's screen settings",
