@@ -178,12 +178,10 @@ while :; do
     echo "test-all.sh: $left steps wait on steps that never start" >&2
     exit 2
   fi
-  if running; then
-    wait -n -p ended
-    status=$?
-    finish "${pid_step[$ended]}" "$status"
-    unset "pid_step[$ended]"
-  fi
+  wait -n -p ended
+  status=$?
+  finish "${pid_step[$ended]}" "$status"
+  unset "pid_step[$ended]"
 done
 
 echo "== every step:"

@@ -307,7 +307,7 @@ def pytest_xdist_node_collection_finished(node, ids):
         return
     config._e2e_needs_checked = True
     on_settings = setting_of_test_id(config)
-    if any(nodeid.partition("[")[2][:-1] in on_settings for nodeid in ids):
+    if any(workers.setting_of_nodeid(nodeid, on_settings) for nodeid in ids):
         check_what_the_roads_need(config)
 
 
@@ -328,7 +328,7 @@ def pytest_sessionfinish(session, exitstatus):
         return
     # The workers' prefix, where there was one, once every worker has ended.
     shared = shared_prefix_folder(session.config)
-    if shared and os.path.isdir(shared):
+    if shared:
         shutil.rmtree(shared, ignore_errors=True)
     if exitstatus == pytest.ExitCode.NO_TESTS_COLLECTED:
         session.config.get_terminal_writer().line(

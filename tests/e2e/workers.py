@@ -51,16 +51,21 @@ def together(items, setting_of, largest_first):
     return [item for group in order for item in group]
 
 
+def setting_of_nodeid(nodeid, setting_of_id):
+    """The name of the setting a test runs on, from the id in its node
+    id's brackets (setting_of_id maps each id to its setting's name); None
+    for a test of no setting."""
+    return setting_of_id.get(nodeid.partition("[")[2][:-1])
+
+
 def scheduler(config, log, setting_of_id):
-    """xdist's scheduler by scope, the scope of a test its setting's name
-    (setting_of_id, from the id in its brackets), so that xdist hands a
-    worker a whole setting at a time; a test of no setting is a scope of
-    its own. The ids are left as they are."""
+    """xdist's scheduler by scope, the scope of a test its setting's name,
+    so that xdist hands a worker a whole setting at a time; a test of no
+    setting is a scope of its own. The ids are left as they are."""
     from xdist.scheduler import LoadScopeScheduling
 
     class BySetting(LoadScopeScheduling):
         def _split_scope(self, nodeid):
-            parameters = nodeid.partition("[")[2][:-1]
-            return setting_of_id.get(parameters, nodeid)
+            return setting_of_nodeid(nodeid, setting_of_id) or nodeid
 
     return BySetting(config, log)
