@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
 # Installs what the Windows builds and Wine need, then builds the 64-bit
 # tools and launcher and the 32-bit release exe (presets win64 and win32),
-# quietly: for the commands that run them.
+# for the commands that run them. Each build's output goes to its log
+# (build/<preset>.log), a line every 30 s says it is still going, and a
+# build that fails shows its own last lines (the compiler's, CMake's, or
+# the road table's refusal with its line) before saying which failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/quietly.sh
 bash scripts/install-deps.sh build wine wine32
+mkdir -p build
 for preset in win64 win32; do
-  cmake --preset "$preset" >/dev/null
-  timeout 1800 cmake --build --preset "$preset" >/dev/null
+  echo "building $preset (build/$preset)"
+  quietly "configuring $preset" "build/$preset-configure.log" cmake --preset "$preset" || {
+    echo "build-windows.sh: configuring the $preset build failed (cmake --preset $preset)" >&2
+    exit 1
+  }
+  quietly "building $preset" "build/$preset.log" timeout 1800 cmake --build --preset "$preset" || {
+    echo "build-windows.sh: the $preset build failed, or its 1800 s ran out" \
+      "(cmake --build --preset $preset)" >&2
+    exit 1
+  }
 done

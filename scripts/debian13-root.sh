@@ -25,6 +25,7 @@
 # cores in about 170 s.
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
+. "$checkout/scripts/quietly.sh"
 
 root=/var/lib/launcher-debian13
 mirror=http://deb.debian.org/debian
@@ -66,6 +67,9 @@ ready=$root/.launcher-root-ready
 # the root's own emulator.
 binfmt=/proc/sys/fs/binfmt_misc
 interpreter=/usr/local/libexec/launcher-i386
+# pytest's temporary folders for root (its default basetemp's parent), the
+# host's own mounted at the same path inside.
+tests_kept=/tmp/pytest-of-root
 
 # Bounded: debootstrap, and installing what the suites need inside
 # (tests/e2e/bounds.py holds them, with the root's step, to CI's time).
@@ -86,7 +90,7 @@ is_whole() {
 }
 
 # Runs a command inside the root in a private mount namespace, with /proc,
-# /sys, /dev and this checkout mounted for it alone, and a /run of its own
+# /sys, /dev, this checkout and pytest's folders mounted for it alone, and a /run of its own
 # (empty, in memory): what a desktop's buses leave there goes with the
 # command, and no trace of a login manager (systemd's seats) is there. The
 # command runs in a process namespace of its own, as the child of its first
@@ -94,15 +98,19 @@ is_whole() {
 # desktop's helpers, a bus) is ended with it.
 enter() {
   local child workdir=${LAUNCHER_ROOT_WORKDIR:-$checkout}
-  mkdir -p "$root$checkout" "$root$workdir"
+  mkdir -p "$root$checkout" "$root$workdir" "$root$tests_kept"
+  mkdir -p -m 0700 "$tests_kept"
   unshare --mount --pid --fork --kill-child --propagation private bash -c '
     set -e
-    root=$1 checkout=$2 workdir=$3
-    shift 3
+    root=$1 checkout=$2 workdir=$3 tests_kept=$4
+    shift 4
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
     mount --bind "$checkout" "$root$checkout"
+    # The folders of pytest, shared: what a test kept is at the same path on the
+    # host, where the person reading its message opens it.
+    mount --bind "$tests_kept" "$root$tests_kept"
     case "$workdir/" in
       "$checkout"/*) ;;
       *) mount --bind "$workdir" "$root$workdir" ;;
@@ -120,7 +128,7 @@ enter() {
       TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" E2E_WORKERS="${E2E_WORKERS:-}" \
       /bin/sh -c '\''cd "$0" && exec "$@"'\'' "$workdir" "$@" || status=$?
     exit "$status"
-  ' bash "$root" "$checkout" "$workdir" "$@" <&0 &
+  ' bash "$root" "$checkout" "$workdir" "$tests_kept" "$@" <&0 &
   child=$!
   # This script ended by a signal (a timeout) ends the command too, with
   # every process it left.
@@ -130,11 +138,12 @@ enter() {
 
 # debootstrap of Debian 13's minimal system into an empty root.
 make_root() {
-  echo "making the Debian 13 root at $root (debootstrap from $mirror)"
+  echo "making the Debian 13 root at $root (debootstrap from $mirror; with what is"
+  echo "installed in it next, about five minutes)"
   rm -rf "$root"
   mkdir -p "$root"
-  timeout "$debootstrap_seconds" debootstrap --variant=minbase trixie "$root" "$mirror" >"$root.log" 2>&1 || {
-    tail -n 20 "$root.log" >&2
+  quietly "making the Debian 13 root" "$root.log" \
+    timeout "$debootstrap_seconds" debootstrap --variant=minbase trixie "$root" "$mirror" || {
     fail "debootstrap of Debian 13 into $root failed, or its $debootstrap_seconds s ran out (log: $root.log)"
   }
 }
@@ -147,7 +156,7 @@ install_into_root() {
     echo 'zh_CN.UTF-8 UTF-8' >>"$root/etc/locale.gen"
   mkdir -p "$root$(dirname "$interpreter")"
   ln -sfn ../../bin/qemu-i386 "$root$interpreter"
-  enter timeout "$install_seconds" bash -c '
+  quietly "installing in the Debian 13 root" "$root.log" enter timeout "$install_seconds" bash -c '
     set -e
     export DEBIAN_FRONTEND=noninteractive
     dpkg --add-architecture i386
@@ -156,8 +165,7 @@ install_into_root() {
     apt-get install -y -q --no-install-recommends "$@"
     locale-gen >/dev/null
     apt-get clean
-  ' bash "$emulator" "${packages[@]}" >"$root.log" 2>&1 || {
-    tail -n 20 "$root.log" >&2
+  ' bash "$emulator" "${packages[@]}" || {
     fail "installing Wine 10 in the Debian 13 root failed, or its $install_seconds s ran out (log: $root.log)"
   }
   echo "${packages[*]}" >"$ready"

@@ -166,6 +166,20 @@ def image_bits(path):
     return {b"\x0b\x01": 32, b"\x0b\x02": 64}.get(magic)
 
 
+def check_the_drivers_table(driver, first):
+    """The driver holds each road to what the table it was built from says,
+    while the tests' ids and the suite's own checks are the table collected
+    now: the two must be one."""
+    built_from, collected = road_table.digest_in_exe(driver), road_table.table_digest(ROADS)
+    if built_from == collected:
+        return
+    which = ("carries no digest of its table of roads" if built_from is None else
+             f"was built from another table of roads than {road_table.TABLE} has now (its "
+             f"digest {built_from[:12]}…, the table's {collected[:12]}…)")
+    raise pytest.UsageError(f"{driver} {which}: rebuild it: run {first}, or cmake --build "
+                            f"--preset win64 in {CHECKOUT}")
+
+
 def check_what_the_roads_need(config):
     """What the roads need, there before any runs; else what to run first."""
     wine_number, bits = config.getoption("--wine"), config.getoption("--bits")
@@ -175,6 +189,7 @@ def check_what_the_roads_need(config):
         if not os.path.isfile(path):
             raise pytest.UsageError(f"{path} is missing: run {first}, or give --launcher and "
                                     f"--tools")
+    check_the_drivers_table(os.path.join(tools, "e2e_driver.exe"), first)
     if image_bits(launcher) != bits:
         raise pytest.UsageError(f"--bits {bits}, but {launcher} is "
                                 f"{'no PE image' if image_bits(launcher) is None else 'the other build'}")
@@ -318,9 +333,14 @@ def pytest_xdist_make_scheduler(config, log):
 
 @pytest.hookimpl(optionalhook=True)
 def pytest_configure_node(node):
-    """Each worker learns the controller's folder, where the prefix is made
-    once for every worker to copy."""
-    node.workerinput["e2e_shared"] = str(node.config._tmp_path_factory.getbasetemp())
+    """Each worker learns the controller's folders: the one where the prefix
+    is made once for every worker to copy, and pytest's, which keeps the
+    prefix's logs."""
+    config = node.config
+    if getattr(config, "_e2e_shared_prefix", None) is None:
+        config._e2e_shared_prefix = tempfile.mkdtemp(prefix="launcher-e2e-workers.", dir="/tmp")
+    node.workerinput["e2e_shared_prefix"] = config._e2e_shared_prefix
+    node.workerinput["e2e_basetemp"] = str(config._tmp_path_factory.getbasetemp())
 
 
 def pytest_sessionfinish(session, exitstatus):
@@ -340,16 +360,52 @@ def pytest_report_header(config):
     return [f"launcher: {launcher} ({config.getoption('--bits')}-bit), tools: {tools}"]
 
 
+# The folders the fixtures keep what they saw in, for the message of a test
+# that fails: each setting's, by name, once its screen's set-up has begun,
+# and the prefix's logs.
+SETTING_FOLDERS = {}
+PREFIX_LOGS = []
+
+
+def folder_of(item, when):
+    """The folder a failing test's message names, with what it holds: what
+    the test saw, or the logs of the set-up it failed in; None for a test
+    that keeps nothing (the bounds' pure test)."""
+    for name in ("road_folder", "tmp_path"):
+        if name in item.funcargs and when != "setup":
+            return "what it saw", str(item.funcargs[name])
+    setting = setting_of(item)
+    if setting is not None and setting.name in SETTING_FOLDERS:
+        folder = SETTING_FOLDERS[setting.name]
+        driver = os.path.join(folder, "driver")
+        if when == "call" and os.path.isdir(driver):
+            return "what it saw", driver  # the report addresses' test: its one driver run
+        return "its logs", folder
+    if setting is not None and PREFIX_LOGS:
+        return "its logs", PREFIX_LOGS[0]
+    return None
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item, call):
-    """A fault the suite found is its message alone, not a traceback, with
-    the folder that keeps what the test saw."""
+    """Every failing test names the folder that keeps what it saw, or its
+    set-up's logs, whatever failed: a fault the suite found is its message
+    alone, not a traceback; any other exception (the runner's time limit
+    among them) keeps its traceback, with the folder after it and on its
+    summary line."""
     outcome = yield
     report = outcome.get_result()
-    if call.excinfo is not None and call.excinfo.errisinstance(Fault):
-        folder = item.funcargs.get("road_folder")
-        kept = f" (what it saw: {folder})" if folder and call.when == "call" else ""
-        report.longrepr = f"{call.when}: {call.excinfo.value}{kept}"
+    if not report.failed or call.excinfo is None:
+        return
+    kept = folder_of(item, call.when)
+    where = f" ({kept[0]}: {kept[1]})" if kept else ""
+    if call.excinfo.errisinstance(Fault):
+        report.longrepr = f"{call.when}: {call.excinfo.value}{where}"
+    elif kept and hasattr(report.longrepr, "addsection"):
+        report.longrepr.addsection(kept[0], kept[1])
+        crash = getattr(report.longrepr, "reprcrash", None)
+        if crash is not None:
+            crash.message += where
 
 
 class WinePrefix:
@@ -362,19 +418,32 @@ class WinePrefix:
 
 def shared_prefix_folder(config):
     """The folder of the prefix that every worker copies, made once there
-    (prefix/, with its lock, and made or fault once it is known), in the
-    controller's own folder; None without workers."""
+    (prefix/, with its lock, and made or fault once it is known); None
+    without workers. The controller makes the folder in /tmp, on the file
+    system of each worker's own prefix, whose copy links the system
+    folders (pytest's folders may be another: inside the Debian 13 root
+    they are the host's)."""
     if on_worker(config):
-        return os.path.join(config.workerinput["e2e_shared"], "workers-prefix")
-    if config.getoption("dist", "no") != "no":
-        return os.path.join(str(config._tmp_path_factory.getbasetemp()), "workers-prefix")
-    return None
+        return config.workerinput["e2e_shared_prefix"]
+    return getattr(config, "_e2e_shared_prefix", None)
 
 
-def make_prefix(config, wine):
+def prefix_logs(config, tmp_path_factory):
+    """The folder that keeps the prefix's logs: its X server's, what its
+    set-up said. With workers, the controller's prefix/, one for every
+    worker, since one makes the prefix for them all."""
+    if on_worker(config):
+        folder = os.path.join(config.workerinput["e2e_basetemp"], "prefix")
+        os.makedirs(folder, exist_ok=True)
+        return folder
+    return str(tmp_path_factory.mktemp("prefix", numbered=False))
+
+
+def make_prefix(config, wine, logs):
     """The prefix made fresh in wine's folder, with the exes in
     C:\\e2e\\bin, on a screen of its own before any window manager starts
-    (a prefix made under openbox once hung in its set-up)."""
+    (a prefix made under openbox once hung in its set-up); its X server's
+    log and what its set-up said kept in logs."""
     bits = config.getoption("--bits")
     launcher, tools = launcher_and_tools(config)
     bin_dir = wine.path("e2e", "bin")
@@ -382,9 +451,12 @@ def make_prefix(config, wine):
     shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
     for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
         shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
-    screen = x_screen.XScreen("1024x768", wine.prefix, wine.env)
+    screen = x_screen.XScreen("1024x768", logs, wine.env)
     try:
-        print(wine.set_up(screen.env).strip())
+        said = wine.set_up(screen.env).strip()
+        with open(os.path.join(logs, "set-up.txt"), "w") as file:
+            file.write(said + "\n")
+        print(said)
         wine.end(screen.env)
     finally:
         screen.stop()
@@ -393,7 +465,7 @@ def make_prefix(config, wine):
                     "is missing")
 
 
-def copy_shared_prefix(config, shared, path):
+def copy_shared_prefix(config, shared, path, logs):
     """The workers' one prefix, made by the first that needs it while the
     others wait, copied to path; a fault in its making is every worker's,
     and it is not made again."""
@@ -415,7 +487,7 @@ def copy_shared_prefix(config, shared, path):
                 raise Fault(file.read())
         if not os.path.exists(made):
             try:
-                make_prefix(config, wine_module.Wine(prefix))
+                make_prefix(config, wine_module.Wine(prefix), logs)
             except Fault as fault:
                 with open(fault_file, "w") as file:
                     file.write(str(fault))
@@ -444,7 +516,7 @@ def copy_prefix(prefix, path):
 
 
 @pytest.fixture(scope="session")
-def prefix(request):
+def prefix(request, tmp_path_factory):
     """A fresh WoW64 prefix with the exes in C:\\e2e\\bin, this worker's own:
     made here, or, with workers, copied from the one made once for them
     all; removed after the session, with whatever of Wine is left."""
@@ -452,14 +524,16 @@ def prefix(request):
     bits = config.getoption("--bits")
     launcher, _ = launcher_and_tools(config)
     print(f"{wine_module.version()}: {bits}-bit launcher {launcher}")
+    logs = prefix_logs(config, tmp_path_factory)
+    PREFIX_LOGS[:] = [logs]
     path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
     wine = wine_module.Wine(path)
     try:
         shared = shared_prefix_folder(config)
         if shared:
-            copy_shared_prefix(config, shared, path)
+            copy_shared_prefix(config, shared, path, logs)
         else:
-            make_prefix(config, wine)
+            make_prefix(config, wine, logs)
         yield WinePrefix(wine, bits)
     finally:
         wine.kill()
@@ -484,12 +558,10 @@ def screen(request, prefix, tmp_path_factory):
     after which it ended. A bare screen's one driver run is made here,
     once; its fault, if any, is every road's."""
     setting = SETTING_NAMED[request.param]
-    folder = tmp_path_factory.mktemp(f"setting-{setting.name}")
-    screen = Screen(setting, prefix, str(folder))
-    try:
-        screen.start()
-    except Fault as fault:
-        raise Fault(f"{fault} (its logs: {folder})") from None
+    folder = str(tmp_path_factory.mktemp(f"setting-{setting.name}"))
+    SETTING_FOLDERS[setting.name] = folder
+    screen = Screen(setting, prefix, folder)
+    screen.start()
     try:
         if setting.desktop is None:
             screen.run_bare(roads_for_the_driver(request.session, setting, prefix.bits))

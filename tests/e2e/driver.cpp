@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   if (!run.Shots.empty()) CreateDirectoryA(run.Shots.c_str(), nullptr);
 
   OpenRecord("screen");
+  Field("table", TableDigest());
   std::string fault = CheckWineOnTheDisplay();
   if (ScreenBroke("WineOnTheDisplay", fault)) return ScreenFault(fault);
   fault = SetRelayedFunctions() ? "" : "cannot name the relayed functions in the registry";

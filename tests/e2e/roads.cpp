@@ -9,6 +9,8 @@ const std::vector<Road>& Roads() {
   return roads;
 }
 
+const char* TableDigest() { return kTableDigest; }
+
 const char* BoxName(BoxKind kind) {
   switch (kind) {
     case BoxKind::Question:

@@ -46,6 +46,8 @@ struct Road {
 
 // The table, as the driver was built with it, in its order.
 const std::vector<Road>& Roads();
+// Its digest, as the suite finds it in this exe ("table of roads, sha256 ...").
+const char* TableDigest();
 
 // The launcher's failure, as the system reports it when a debugger ends it.
 constexpr DWORD kLauncherFailureCode = 0xE04C4E43;

@@ -5,6 +5,7 @@ the driver and the suite have the same roads and no second parser exists.
 A table that breaks a rule stops both, naming the file, the line and the
 key."""
 
+import hashlib
 import os
 import re
 import sys
@@ -29,6 +30,7 @@ BESIDE = {"nothing": "Absent", "the game": "Program", "a directory": "Directory"
 DEBUGGER = {"none": "None", "takes over": "TakesOver", "declines": "Declines"}
 STARTED_FROM = ("beside", "elsewhere")
 YES_NO = ("yes", "no")
+LARGEST_EXIT_CODE = 0xFFFFFFFF
 BUILDS = (32, 64)
 
 REQUIRED = ("Road", "Words", "Beside", "Boxes", "Exit code", "Game runs",
@@ -118,9 +120,14 @@ class _Stanza:
         for box in boxes:
             if box not in BOXES:
                 raise self.fault("Boxes", f"{box!r} is not one of none, {', '.join(BOXES)}")
-        exit_code = self.text("Exit code")
-        if not re.fullmatch(r"[0-9]+|0x[0-9A-Fa-f]+", exit_code):
-            raise self.fault("Exit code", f"{exit_code!r} is not a decimal or 0x number")
+        exit_code_text = self.text("Exit code")
+        if not re.fullmatch(r"[0-9]+|0x[0-9A-Fa-f]+", exit_code_text):
+            raise self.fault("Exit code", f"{exit_code_text!r} is not a decimal or 0x number")
+        exit_code = int(exit_code_text[2:], 16) if exit_code_text.startswith("0x") else int(
+            exit_code_text, 10)
+        if exit_code > LARGEST_EXIT_CODE:
+            raise self.fault("Exit code", f"{exit_code_text} is past 0xFFFFFFFF, the largest "
+                                          f"exit code a Windows program has")
         builds_text = self.text("Builds", "32 64")
         builds = tuple(int(bits) for bits in builds_text.split() if bits.isdigit())
         if (not builds or len(builds) != len(builds_text.split())
@@ -139,7 +146,7 @@ class _Stanza:
             raise self.fault("Folder repeats", "the road has no Folder to repeat")
         return Road(name=name, words=self.text("Words"),
                     beside=self.one_of("Beside", tuple(BESIDE)), boxes=boxes,
-                    exit_code=int(exit_code, 0), game_runs=self.yes("Game runs"),
+                    exit_code=exit_code, game_runs=self.yes("Game runs"),
                     clipboard_gets_the_text=self.yes("Clipboard gets the text"),
                     launcher=self.gbk("Launcher", "launcher.exe"),
                     folder=folder * int(repeats),
@@ -188,7 +195,7 @@ def cpp_text(data):
                          for b in data) + '"'
 
 
-def cpp_header(roads):
+def cpp_table(roads):
     """The table as the driver is built with it (roads.h declares Road)."""
     lines = ["// Made from tests/e2e/roads.txt by tests/e2e/roads.py at build time.",
              "#pragma once", "", '#include "roads.h"', "",
@@ -212,6 +219,32 @@ def cpp_header(roads):
             f"    road.JustInTime = Debugger::{DEBUGGER[road.debugger]};",
             "    roads.push_back(road);", "  }"]
     return "\n".join(lines + ["  return roads;", "}", ""])
+
+
+# How the driver's exe names the table it was built from: this mark, then
+# the SHA-256 of the header's table, in hexadecimal. Any change to what the
+# driver is given changes it; a comment of roads.txt does not.
+DIGEST_MARK = "table of roads, sha256 "
+
+
+def table_digest(roads):
+    """The digest a driver built from these roads carries."""
+    return hashlib.sha256(cpp_table(roads).encode("utf-8")).hexdigest()
+
+
+def cpp_header(roads):
+    """The driver's header: the table, then its digest."""
+    return (cpp_table(roads) + "\n// The digest of the table above, which the suite finds in "
+            "the driver's exe.\n"
+            f'inline constexpr char kTableDigest[] = "{DIGEST_MARK}{table_digest(roads)}";\n')
+
+
+def digest_in_exe(path):
+    """The digest of the table the driver's exe at path was built from, read
+    from its bytes without running it; None when it carries none."""
+    with open(path, "rb") as exe:
+        found = re.search(re.escape(DIGEST_MARK.encode()) + rb"([0-9a-f]{64})", exe.read())
+    return found.group(1).decode() if found else None
 
 
 def write_header(path):

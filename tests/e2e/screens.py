@@ -250,8 +250,10 @@ class Screen:
         """The road's record from the screen's one run: printed, kept in
         folder, and judged; returns it, or raises the first fault."""
         run = self.bare_run
-        keep([*self.logs(), os.path.join(run.folder, "trace.txt"), run.records_path,
-              *glob.glob(os.path.join(run.folder, "pictures", f"{road}-*"))], folder)
+        keep([os.path.join(run.folder, "trace.txt"), run.records_path], folder)
+        keep(glob.glob(os.path.join(run.folder, "pictures", f"{road}-*")),
+             os.path.join(folder, "pictures"))
+        keep(self.logs(), os.path.join(folder, "logs"))
         return self._judge(run, road, folder)
 
     def judge_run(self, run):
