@@ -26,7 +26,7 @@ class Beside:
 def main(folder, resets):
     screen = Screen(SETTING_NAMED["openbox"], Beside(folder), folder)
     try:
-        screen.start_x(resets)
+        screen.start_x_server(resets)
         screen.start_desktop()
     except Fault as fault:
         print(fault)

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "player.h"
-#include "facts.h"
+#include "records.h"
 
 namespace {
 

@@ -169,12 +169,12 @@ def prefix_set_up_seconds():
     return WINEBOOT_SECONDS + REGEDIT_SECONDS + wine_wait_end_seconds(PREFIX_END_SECONDS)
 
 
-def x_screen_start_seconds():
+def x_server_start_seconds():
     """The suite's X server: its cookie written twice, its display said."""
     return 2 * SHORT_PROGRAM_SECONDS + X_START_SECONDS
 
 
-def x_screen_stop_seconds():
+def x_server_stop_seconds():
     return program_stop_seconds()
 
 
@@ -182,8 +182,8 @@ def prefix_seconds():
     """The session's prefix: made on an X screen of its own, Wine ended.
     (A worker's copy of it is local file work, mostly links, and waits on
     nothing.)"""
-    return (x_screen_start_seconds() + PREFIX_SET_UP_SECONDS + WINE_ENDED_NOW_SECONDS
-            + x_screen_stop_seconds())
+    return (x_server_start_seconds() + PREFIX_SET_UP_SECONDS + WINE_ENDED_NOW_SECONDS
+            + x_server_stop_seconds())
 
 
 def player_request_seconds():
@@ -207,7 +207,7 @@ def screen_start_seconds(setting):
     free area, its monitors read."""
     seconds = REGISTRY_SECONDS
     if setting.x_server == "Xvfb":
-        seconds += x_screen_start_seconds()
+        seconds += x_server_start_seconds()
     if setting.desktop is not None:
         seconds += DESKTOP_START_SECONDS + FREE_AREA_SECONDS + X_CLIENT_SECONDS
         if getattr(setting.desktop, "wine_virtual_desktop", None):
@@ -217,7 +217,7 @@ def screen_start_seconds(setting):
 
 def screen_stop_seconds():
     """The programs the screen started, ended together; Wine; its X server."""
-    return program_stop_seconds() + WINE_ENDED_NOW_SECONDS + x_screen_stop_seconds()
+    return program_stop_seconds() + WINE_ENDED_NOW_SECONDS + x_server_stop_seconds()
 
 
 def setting_seconds(setting, roads):

@@ -1,6 +1,6 @@
 // Each box the launcher shows, found, checked and seen to close.
 #include "boxes.h"
-#include "facts.h"
+#include "records.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 """The end-to-end suite's runner side: its options, the tables held to
 each other and the choice checked before any test is collected, the
 choice of roads, each test's time limit (bounds.py), the settings side by
-side (workers.py), and the fixtures: the session's prefix, each screen
+side (workers.py), and the fixtures: the session's Wine in its prefix, each screen
 (one a setting, started once for its roads and stopped after them, whatever
 happened) and each test's folder. The tests themselves are in
 test_roads.py. This runs tests only: it builds, installs and enters
@@ -23,7 +23,7 @@ import bounds
 import roads as road_table
 import wine as wine_module
 import workers
-import x_screen
+import x_server
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
 from waits import Fault, wait_until
@@ -258,7 +258,7 @@ def pytest_generate_tests(metafunc):
         cases = [Case(setting, road, wine, bits) for setting in SETTINGS for road in setting.roads]
         metafunc.parametrize(
             "screen, case",
-            [pytest.param(case.setting.name, case, id=case.id,
+            [pytest.param(case.setting, case, id=case.id,
                           marks=[time_limit(case.seconds())] +
                                 ([pytest.mark.skip(reason=case.skip)] if case.skip else []))
              for case in cases],
@@ -268,7 +268,7 @@ def pytest_generate_tests(metafunc):
         # roads show both.
         metafunc.parametrize(
             "screen",
-            [pytest.param(setting.name, id=test_id(wine, bits, setting),
+            [pytest.param(setting, id=test_id(wine, bits, setting),
                           marks=[time_limit(bounds.JUDGING_SECONDS)] +
                                 ([pytest.mark.skip(reason=f"not on Wine {wine}: "
                                                           f"{setting.why_not_on_other_wines}")]
@@ -280,7 +280,7 @@ def pytest_generate_tests(metafunc):
 def setting_of(item):
     """The setting a test runs on; None for one that runs on none."""
     params = item.callspec.params if hasattr(item, "callspec") else {}
-    return SETTING_NAMED[params["screen"]] if "screen" in params else None
+    return params.get("screen")
 
 
 @pytest.hookimpl(trylast=True)
@@ -408,14 +408,6 @@ def pytest_runtest_makereport(item, call):
             crash.message += where
 
 
-class WinePrefix:
-    """What every screen shares: the Wine of the prefix with the exes in it,
-    and the build's bits."""
-
-    def __init__(self, wine, bits):
-        self.wine, self.bits = wine, bits
-
-
 def shared_prefix_folder(config):
     """The folder of the prefix that every worker copies, made once there
     (prefix/, with its lock, and made or fault once it is known); None
@@ -451,7 +443,7 @@ def make_prefix(config, wine, logs):
     shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
     for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
         shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
-    screen = x_screen.XScreen("1024x768", logs, wine.env)
+    screen = x_server.XServer("1024x768", logs, wine.env)
     try:
         said = wine.set_up(screen.env).strip()
         with open(os.path.join(logs, "set-up.txt"), "w") as file:
@@ -516,10 +508,11 @@ def copy_prefix(prefix, path):
 
 
 @pytest.fixture(scope="session")
-def prefix(request, tmp_path_factory):
-    """A fresh WoW64 prefix with the exes in C:\\e2e\\bin, this worker's own:
-    made here, or, with workers, copied from the one made once for them
-    all; removed after the session, with whatever of Wine is left."""
+def wine(request, tmp_path_factory):
+    """The session's Wine, in a fresh WoW64 prefix with the exes in
+    C:\\e2e\\bin, this worker's own: made here, or, with workers, copied
+    from the one made once for them all; removed after the session, with
+    whatever of Wine is left."""
     config = request.config
     bits = config.getoption("--bits")
     launcher, _ = launcher_and_tools(config)
@@ -527,16 +520,16 @@ def prefix(request, tmp_path_factory):
     logs = prefix_logs(config, tmp_path_factory)
     PREFIX_LOGS[:] = [logs]
     path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
-    wine = wine_module.Wine(path)
+    session_wine = wine_module.Wine(path)
     try:
         shared = shared_prefix_folder(config)
         if shared:
             copy_shared_prefix(config, shared, path, logs)
         else:
-            make_prefix(config, wine, logs)
-        yield WinePrefix(wine, bits)
+            make_prefix(config, session_wine, logs)
+        yield session_wine
     finally:
-        wine.kill()
+        session_wine.kill()
         shutil.rmtree(path, ignore_errors=True)
 
 
@@ -552,19 +545,19 @@ def roads_for_the_driver(session, setting, bits):
 
 
 @pytest.fixture(scope="session")
-def screen(request, prefix, tmp_path_factory):
+def screen(request, wine, tmp_path_factory):
     """The setting's screen, started once for its roads and stopped after
     them, whatever happened: a fault in its end is an error of the test
     after which it ended. A bare screen's one driver run is made here,
     once; its fault, if any, is every road's."""
-    setting = SETTING_NAMED[request.param]
+    setting = request.param
     folder = str(tmp_path_factory.mktemp(f"setting-{setting.name}"))
     SETTING_FOLDERS[setting.name] = folder
-    screen = Screen(setting, prefix, folder)
+    screen = Screen(setting, wine, folder)
     screen.start()
     try:
         if setting.desktop is None:
-            screen.run_bare(roads_for_the_driver(request.session, setting, prefix.bits))
+            screen.run_bare(roads_for_the_driver(request.session, setting, request.config.getoption("--bits")))
         yield screen
     finally:
         screen.stop()

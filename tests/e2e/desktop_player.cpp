@@ -12,7 +12,7 @@
 
 #include "clipboard.h"
 #include "driver_bounds.h"
-#include "facts.h"
+#include "records.h"
 #include "escaped.h"
 #include "files.h"
 #include "player.h"

@@ -1,7 +1,7 @@
 """How each Linux desktop the suite runs on starts and stops: the programs
 it starts beside Wine, in the screen's folder, and the waits, each bounded,
-until it is ready. A desktop's facts (its free areas, its clipboard, its
-focus rule) are its setting's (settings.py); these are its mechanics."""
+until it is ready. What a desktop gives (its free areas, its clipboard, its
+focus rule) is its setting's (settings.py); these are its mechanics."""
 
 import glob
 import os
@@ -9,7 +9,7 @@ import re
 import shutil
 import subprocess
 
-import x_screen
+import x_server
 from bounds import SHORT_PROGRAM_SECONDS, X_CLIENT_SECONDS
 from waits import Fault, run
 
@@ -178,9 +178,9 @@ class Gnome:
         if self.primary != 0:
             self._make_primary(screen)
             screen.wait(10, lambda: re.search(rf"[0-9]+: \+\*Meta-{self.primary} ",
-                                              x_screen.monitors(screen.env)),
+                                              x_server.monitors(screen.env)),
                         lambda: f"the X side does not name Meta-{self.primary} the primary "
-                                f"monitor ({x_screen.monitors(screen.env)})")
+                                f"monitor ({x_server.monitors(screen.env)})")
 
     def _set_up_dock(self, screen):
         """The dock's extension enabled and set, in the session's own

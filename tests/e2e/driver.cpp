@@ -4,21 +4,22 @@
 // (player.h: the driver itself, or a player at a Linux desktop met in a
 // shared folder), then checks the exit code, every format on the clipboard,
 // the launcher's own calls from Wine's relay trace and what the stand-ins
-// recorded (road_run.h). The launcher may be the 32-bit or the 64-bit build:
+// noted (road_run.h). The launcher may be the 32-bit or the 64-bit build:
 // the driver reads which from the file's headers. Each road ends within its
 // own time (the suite's bounds, built in: driver_bounds.h), every wait of its
 // own included.
 //
-// Before any road it reads the screen as Wine gives a program (the screen,
-// the dpi, the work area, the monitors: screen_readings.h) and reports it;
+// Before any road it takes its screen readings, the screen as Wine gives a
+// program (its size, the dpi, the work area, the monitors:
+// screen_readings.h), and reports them;
 // the suite judges those against the setting. Its own checks there are the
 // ones without which no road can run: Wine has the X display, the relay
 // trace is set up, the launcher is a PE image.
 //
-// It says what it found as facts (facts.h): a record for the screen, then
-// one for each road asked for, each as one line of JSON, written as soon as
-// it is known. Exits 0 when it ran every road asked for, 1 after a fault of
-// its own checks of the screen, 2 when it refused its command line.
+// It says what it found as records (records.h): one of its screen readings,
+// then one for each road asked for, each as one line of JSON, written as
+// soon as it is known. Exits 0 when it ran every road asked for, 1 after a
+// fault of its own checks of the screen, 2 when it refused its command line.
 //
 // The command line is in command_line.h.
 #include <windows.h>
@@ -31,7 +32,7 @@
 #include "clipboard.h"
 #include "command_line.h"
 #include "escaped.h"
-#include "facts.h"
+#include "records.h"
 #include "launcher_calls.h"
 #include "road_run.h"
 
@@ -53,7 +54,7 @@ int Refuse(const std::string& why) {
   return 2;
 }
 
-// The screen record's end: a fault of the screen ends the driver.
+// The readings record's end: a fault of the screen ends the driver.
 int ScreenFault(const std::string& fault) {
   WriteRecord(fault);
   return 1;
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
   const std::unique_ptr<Player> player =
       options.PlayerFolder.empty() ? BareScreenPlayer() : DesktopPlayer(options.PlayerFolder);
 
-  DriverRun run;
+  RunShared run;
   run.Launcher = options.Launcher;
   run.Game = options.Game;
   run.Debugger = options.Debugger;
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
   run.AnswersBoxes = player.get();
   if (!run.Shots.empty()) CreateDirectoryA(run.Shots.c_str(), nullptr);
 
-  OpenRecord("screen");
+  OpenRecord("readings");
   Field("table", TableDigest());
   std::string fault = CheckWineOnTheDisplay();
   if (ScreenBroke("WineOnTheDisplay", fault)) return ScreenFault(fault);
@@ -121,9 +122,9 @@ int main(int argc, char** argv) {
 
   // The launcher, which has no DPI awareness either, sees what the driver
   // sees without it.
-  run.Display = ReadScreen();
-  const ScreenReadings& screen = run.Display;
-  Field("screen", std::to_string(screen.PhysicalWidth) + "x" + std::to_string(screen.PhysicalHeight));
+  run.Readings = ReadScreen();
+  const ScreenReadings& screen = run.Readings;
+  Field("size", std::to_string(screen.PhysicalWidth) + "x" + std::to_string(screen.PhysicalHeight));
   NumberField("dpi", screen.Dpi);
   NumberField("unaware_width", screen.PrimaryWidth);
   run.Args = WindowArgsForThisScreen();

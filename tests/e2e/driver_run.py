@@ -1,5 +1,5 @@
 """One run of the driver under Wine, over the roads asked for, and what it
-said: one JSON record a line (facts.h), written as each is known, to
+said: one JSON record a line (records.h), written as each is known, to
 records.jsonl in the run's folder. Wine writes the relay trace of the
 launcher's calls to the driver's standard error, trace.txt there, which the
 driver reads back; the boxes' pictures go to pictures/. Each record must
@@ -16,18 +16,18 @@ from waits import Fault, wait_until
 from wine import windows_path
 
 # What the driver's exit code says (driver.cpp).
-EXIT_RAN_EVERY_ROAD, EXIT_SCREEN_FAULT, EXIT_REFUSED = 0, 1, 2
+EXIT_RAN_EVERY_ROAD, EXIT_READINGS_FAULT, EXIT_REFUSED = 0, 1, 2
 
 
 class DriverRun:
-    """A finished run of the driver: its screen record, its road records by
+    """A finished run of the driver: its readings record, its road records by
     name; or the fault that ended it, which every road of it shares, and
     whether that was a bound running out."""
 
     def __init__(self, wine, env, folder, roads, player_folder=None):
         self.folder, self.roads_asked = folder, roads
         self.records_path = os.path.join(folder, "records.jsonl")
-        self.screen, self.refused, self.roads, self.other = None, None, {}, []
+        self.readings, self.refused, self.roads, self.other = None, None, {}, []
         self.fault = None
         self.ran_out = False  # the fault is a bound that ran out
         bin_dir = "C:\\e2e\\bin\\"
@@ -55,7 +55,7 @@ class DriverRun:
     def _read_records(self):
         """Reads each record as it comes, each within its bound, then the
         driver's end and its exit code."""
-        for number, waiting_for in enumerate(["screen", *self.roads_asked]):
+        for number, waiting_for in enumerate(["readings", *self.roads_asked]):
             seconds = bounds.driver_record_seconds(number)
             try:
                 lines = wait_until(lambda: self._next_or_end(number), seconds, lambda: "")
@@ -65,7 +65,7 @@ class DriverRun:
             if lines is True:
                 raise Fault(self._ended_early(waiting_for))
             self._take(lines[0])
-            if self.refused or (number == 0 and self.screen_fault()):
+            if self.refused or (number == 0 and self.readings_fault()):
                 break
         try:
             wait_until(self._ended, bounds.DRIVER_END_SECONDS, lambda: "")
@@ -75,14 +75,14 @@ class DriverRun:
                         f"{bounds.DRIVER_END_SECONDS} s after its last record") from None
         exit_code = self.driver.process.returncode
         wanted = (EXIT_REFUSED if self.refused else
-                  EXIT_SCREEN_FAULT if self.screen_fault() else EXIT_RAN_EVERY_ROAD)
+                  EXIT_READINGS_FAULT if self.readings_fault() else EXIT_RAN_EVERY_ROAD)
         if exit_code != wanted:
             raise Fault(f"the driver ended with exit code {exit_code}, not {wanted}, after its "
                         f"records of {self._records_said()}{self._said()}")
         if self.refused:
             raise Fault(self.refused["fault"])
-        if self.screen_fault():
-            raise Fault(self.screen_fault())
+        if self.readings_fault():
+            raise Fault(self.readings_fault())
 
     def _next_or_end(self, read):
         """The records after the first read ones; True when the driver has
@@ -91,7 +91,7 @@ class DriverRun:
         return self._lines_after(read) or ended
 
     def _records_said(self):
-        return ", ".join(["the screen", *self.roads]) if self.screen else "nothing"
+        return ", ".join(["the screen readings", *self.roads]) if self.readings else "nothing"
 
     def _lines_after(self, read):
         """The whole lines of records.jsonl after the first read, or None."""
@@ -111,8 +111,8 @@ class DriverRun:
 
     def _take(self, record):
         kind = record.get("record")
-        if kind == "screen":
-            self.screen = record
+        if kind == "readings":
+            self.readings = record
         elif kind == "refused":
             self.refused = record
         elif kind == "road":
@@ -127,19 +127,19 @@ class DriverRun:
 
     def _ended_early(self, waiting_for):
         code = self.driver.process.returncode
-        what = "its readings of the screen" if waiting_for == "screen" else f"the road {waiting_for}"
+        what = "its readings of the screen" if waiting_for == "readings" else f"the road {waiting_for}"
         return f"the driver ended (exit code {code}) before {what}{self._said()}"
 
     def _said(self):
         return f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
 
-    def screen_fault(self):
-        """The fault of the driver's own checks of the screen, or None."""
-        if self.screen is None or not self.screen["fault"]:
+    def readings_fault(self):
+        """The fault of the driver's own checks of its screen readings, or None."""
+        if self.readings is None or not self.readings["fault"]:
             return None
-        failed = next((check["check"] for check in self.screen["checks"] if check["fault"]),
+        failed = next((check["check"] for check in self.readings["checks"] if check["fault"]),
                       "the screen")
-        return f"{failed}: {self.screen['fault']}"
+        return f"{failed}: {self.readings['fault']}"
 
 
 def saw(record, indent="    "):

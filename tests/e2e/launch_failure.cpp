@@ -1,6 +1,6 @@
 // The system's own reason for a game that is not a program.
 #include "launch_failure.h"
-#include "facts.h"
+#include "records.h"
 
 #include <windows.h>
 // After windows.h, whose types it uses.

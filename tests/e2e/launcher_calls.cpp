@@ -1,7 +1,7 @@
 // The relay trace's glue: what Wine relays, the environment that turns it
 // on, and the launcher's calls read back and judged.
 #include "launcher_calls.h"
-#include "facts.h"
+#include "records.h"
 
 #include <cstdio>
 #include <cstring>

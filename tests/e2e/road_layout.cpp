@@ -1,6 +1,6 @@
-// The road's folder and the records the stand-ins leave in it.
+// The road's folder and the notes the stand-ins leave in it.
 #include "road_layout.h"
-#include "facts.h"
+#include "records.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,14 +12,14 @@
 
 namespace {
 
-// How long a stand-in may take to finish its record.
-constexpr DWORD kRecordTimeoutMs = 20000;
+// How long a stand-in may take to finish its note.
+constexpr DWORD kNoteTimeoutMs = 20000;
 
-// The bytes of a record that another process writes, once complete says
+// The bytes of a note that another process writes, once complete says
 // they are whole, or as they are when the time is up.
 std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std::string&)) {
   std::string bytes;
-  WaitUntil(kRecordTimeoutMs, [&] { return ReadFileBytes(path, &bytes) && complete(bytes); });
+  WaitUntil(kNoteTimeoutMs, [&] { return ReadFileBytes(path, &bytes) && complete(bytes); });
   return bytes;
 }
 
@@ -36,61 +36,61 @@ std::string LayOut(const Road& road, int number, const std::string& work,
     Saw("folder of %u bytes, %d characters\n", static_cast<unsigned>(place->Place.size()),
         MultiByteToWideChar(CP_ACP, 0, place->Place.c_str(), -1, nullptr, 0) - 1);
   }
-  place->Launcher = place->Place + "\\" + road.LauncherName;
+  place->Launcher = place->Place + "\\" + road.Launcher;
   place->Game = place->Place + "\\ra3.exe";
-  place->GameRecord = place->Place + "\\ra3-ran.txt";
-  place->DebuggerRecord = place->Dir + "\\debugger-saw.txt";
-  DeleteFileA(place->GameRecord.c_str());
-  DeleteFileA(place->DebuggerRecord.c_str());
+  place->GameNote = place->Place + "\\ra3-ran.txt";
+  place->DebuggerNote = place->Dir + "\\debugger-saw.txt";
+  DeleteFileA(place->GameNote.c_str());
+  DeleteFileA(place->DebuggerNote.c_str());
   if (!CopyFileA(from.Launcher.c_str(), place->Launcher.c_str(), FALSE))
     return "cannot copy launcher";
-  switch (road.GameBeside) {
-    case Game::Absent:
+  switch (road.Beside) {
+    case BesideLauncher::Absent:
       break;
-    case Game::Program:
+    case BesideLauncher::Program:
       if (!CopyFileA(from.Game.c_str(), place->Game.c_str(), FALSE)) return "cannot copy game";
       break;
-    case Game::Directory:
+    case BesideLauncher::Directory:
       if (!CreateDirectoryA(place->Game.c_str(), nullptr)) return "cannot make directory";
       break;
-    case Game::NotAProgram:
+    case BesideLauncher::NotAProgram:
       if (!WriteFileBytes(place->Game, "this is not a program\r\n")) return "cannot write game";
       break;
   }
   return "";
 }
 
-std::string ReadGameRecord(const RoadPlace& place) {
-  return ReadWhenComplete(place.GameRecord, [](const std::string& lines) {
+std::string ReadGameNote(const RoadPlace& place) {
+  return ReadWhenComplete(place.GameNote, [](const std::string& lines) {
     return std::count(lines.begin(), lines.end(), '\n') == 3;
   });
 }
 
-std::string CheckGameRecord(const Road& road, const RoadPlace& place, const std::string& args,
-                            const std::string& record) {
+std::string CheckGameNote(const Road& road, const RoadPlace& place, const std::string& args,
+                            const std::string& note) {
   std::string ran;
-  if (!road.GameRuns) return ReadFileBytes(place.GameRecord, &ran) ? "the game ran" : "";
-  Saw("game recorded \"%s\"\n", Escaped(record).c_str());
+  if (!road.GameRuns) return ReadFileBytes(place.GameNote, &ran) ? "the game ran" : "";
+  Saw("game noted \"%s\"\n", Escaped(note).c_str());
   // The shell hands the game its quoted path, one blank, then WindowArgs,
   // whose own leading blank makes two; and the show command asked for.
   const std::string want = "\"" + place.Game + "\" " + args + "\n" + place.Place + "\nshow " +
                            std::to_string(SW_SHOW) + "\n";
-  if (record != want)
-    return "game recorded \"" + Escaped(record) + "\", not \"" + Escaped(want) + "\"";
+  if (note != want)
+    return "game noted \"" + Escaped(note) + "\", not \"" + Escaped(want) + "\"";
   return "";
 }
 
-std::string CheckDebuggerRecord(const Road& road, const RoadPlace& place, DWORD processId) {
-  if (road.JustInTime == Debugger::Declines) {
+std::string CheckDebuggerNote(const Road& road, const RoadPlace& place, DWORD processId) {
+  if (road.Debugger == DebuggerNamed::Declines) {
     const std::string want = "started for " + std::to_string(processId) + "\n";
-    const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
+    const std::string saw = ReadWhenComplete(place.DebuggerNote, [](const std::string& saw) {
       return !saw.empty() && saw.back() == '\n';
     });
     Saw("debugger saw \"%s\"\n", Escaped(saw).c_str());
     if (saw != want) return "the debugger was not offered the failure first";
   }
-  if (road.JustInTime == Debugger::TakesOver) {
-    const std::string saw = ReadWhenComplete(place.DebuggerRecord, [](const std::string& saw) {
+  if (road.Debugger == DebuggerNamed::TakesOver) {
+    const std::string saw = ReadWhenComplete(place.DebuggerNote, [](const std::string& saw) {
       return saw.find("exit ") != std::string::npos;  // written when the process ended
     });
     Saw("debugger saw \"%s\"\n", Escaped(saw).c_str());

@@ -1,6 +1,6 @@
 // One road from start to end, with its checks in order.
 #include "road_run.h"
-#include "facts.h"
+#include "records.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +29,7 @@ struct Launched {
 
 // Checks and answers each box the road expects, in order, saving a picture of
 // each where the driver was asked for them. Returns an empty text or the fault.
-std::string AnswerBoxes(const Road& road, const DriverRun& run, const BoxTexts& texts,
+std::string AnswerBoxes(const Road& road, const RunShared& run, const BoxTexts& texts,
                         const PROCESS_INFORMATION& process, Launched* launched) {
   int shot = 0;
   for (const Expect& expect : road.Boxes) {
@@ -52,7 +52,7 @@ std::string AnswerBoxes(const Road& road, const DriverRun& run, const BoxTexts& 
                                   "-" + BoxName(expect.Kind) + ".bmp";
       if (!SaveWindowPicture(box, picture)) Saw("could not save %s\n", picture.c_str());
     }
-    if (expect.Kind == BoxKind::Notice && road.ClipboardGetsArgs) {
+    if (expect.Kind == BoxKind::Notice && road.ClipboardGetsTheText) {
       if (const std::string fault = run.AnswersBoxes->WhileTheNoticeIsUp(run.Args);
           !fault.empty()) {
         return fault;
@@ -70,7 +70,7 @@ std::string AnswerBoxes(const Road& road, const DriverRun& run, const BoxTexts& 
 // held, where the road says), checks and answers each box it shows, then
 // checks that it ends, its exit code and the clipboard. Returns an empty
 // text or the fault.
-std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPlace& place,
+std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPlace& place,
                            const BoxTexts& texts, Launched* launched) {
   if (!SetSentinel())
     return Checked("the clipboard before the run", "cannot set the clipboard before the run");
@@ -79,14 +79,14 @@ std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPla
       !fault.empty()) {
     return fault;
   }
-  const HWND holder = road.HoldClipboard ? OpenClipboardWithOwnWindow() : nullptr;
-  if (road.HoldClipboard && holder == nullptr) return "cannot hold the clipboard";
+  const HWND holder = road.ClipboardHeld ? OpenClipboardWithOwnWindow() : nullptr;
+  if (road.ClipboardHeld && holder == nullptr) return "cannot hold the clipboard";
 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
   std::string commandLine = "\"" + place.Launcher + "\"";
-  const std::string current = road.StartElsewhere ? run.Work : place.Place;
+  const std::string current = road.StartedElsewhere ? run.Work : place.Place;
   launched->TraceStart = FileSize(run.Trace);
   std::string environment = TracingEnvironment();
   if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
@@ -117,7 +117,7 @@ std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPla
   // The text stays where a player pastes once the launcher is gone, as long
   // as Wine runs; a road that leaves the clipboard alone leaves the
   // sentinel there.
-  const std::string left = road.ClipboardGetsArgs ? run.Args : SentinelOnTheLinuxSide();
+  const std::string left = road.ClipboardGetsTheText ? run.Args : SentinelOnTheLinuxSide();
   if (const std::string fault =
           Checked("the clipboard where a player pastes", run.AnswersBoxes->AfterTheLauncherEnded(left));
       !fault.empty()) {
@@ -126,7 +126,7 @@ std::string StartAndAnswer(const Road& road, const DriverRun& run, const RoadPla
 
   const Clipboard clipboard = ReadClipboard();
   Saw("clipboard: %s\n", Describe(clipboard).c_str());
-  const std::string clipboardFault = road.ClipboardGetsArgs ? CheckHandedOff(clipboard, run.Args)
+  const std::string clipboardFault = road.ClipboardGetsTheText ? CheckHandedOff(clipboard, run.Args)
                                                             : CheckUntouched(clipboard);
   return Checked("the clipboard's formats", clipboardFault.empty() ? "" : "clipboard: " + clipboardFault);
 }
@@ -194,7 +194,7 @@ std::string CheckGivenWidth(const ScreenReadings& screen, const std::string& gav
 
 // What a player meets: the work area, and the size the launcher gave for
 // it, set against the screen's height.
-void DescribeGivenSize(const DriverRun& run, const std::string& gave) {
+void DescribeGivenSize(const RunShared& run, const std::string& gave) {
   if (gave.empty()) return;
   const std::size_t at = gave.find(" -yres ");
   const long height =
@@ -202,13 +202,13 @@ void DescribeGivenSize(const DriverRun& run, const std::string& gave) {
   Saw(
       "work area %s, screen %dx%d; the launcher's text \"%s\", its height %+ld against "
       "the screen's\n",
-      run.WorkArea.c_str(), run.Display.PhysicalWidth, run.Display.PhysicalHeight,
-      Escaped(gave).c_str(), height - run.Display.PhysicalHeight);
+      run.WorkArea.c_str(), run.Readings.PhysicalWidth, run.Readings.PhysicalHeight,
+      Escaped(gave).c_str(), height - run.Readings.PhysicalHeight);
 }
 
 }  // namespace
 
-std::string RunRoad(const Road& road, int number, const DriverRun& run,
+std::string RunRoad(const Road& road, int number, const RunShared& run,
                     std::vector<Report>* reports) {
   StartRoadClock(kRoadMs);
   RoadPlace place;
@@ -218,22 +218,22 @@ std::string RunRoad(const Road& road, int number, const DriverRun& run,
   }
   // The prefix names a debugger that does not exist; these roads name the
   // stand-in for their run only.
-  const bool standIn = road.JustInTime != Debugger::None;
+  const bool standIn = road.Debugger != DebuggerNamed::None;
   DebuggerEntries prefixDebugger;
   if (standIn) {
     const std::string command = "\"" + run.Debugger + "\" " +
-                                (road.JustInTime == Debugger::Declines ? "--decline " : "") +
-                                "\"" + place.DebuggerRecord + "\" %ld %ld";
+                                (road.Debugger == DebuggerNamed::Declines ? "--decline " : "") +
+                                "\"" + place.DebuggerNote + "\" %ld %ld";
     if (!NameJustInTimeDebugger(command, &prefixDebugger))
       return Checked("the stand-in debugger named", "cannot register the stand-in debugger");
   }
   BoxTexts texts;
   texts.Args = run.Args;
-  texts.LauncherName = road.LauncherName;
+  texts.LauncherName = road.Launcher;
   texts.ThirtyTwoBit = run.Image.ThirtyTwoBit;
   // The launch failure's line is the system's own reason for this file, in
   // the player's language, as the system gives it to whoever starts it so.
-  if (road.GameBeside == Game::NotAProgram) {
+  if (road.Beside == BesideLauncher::NotAProgram) {
     texts.LaunchFailure = LaunchFailureLine(place.Game, run.Args, place.Place);
     if (texts.LaunchFailure.empty())
       return Checked("the system's words for the game",
@@ -261,18 +261,18 @@ std::string RunRoad(const Road& road, int number, const DriverRun& run,
   }
   std::string found = fault.empty() || broken.empty() ? fault + broken : fault + "; " + broken;
   if (found.empty() && standIn)
-    found = Checked("the debugger's record", CheckDebuggerRecord(road, place, launched.ProcessId));
-  // A road that failed before the game's record is not kept waiting for it,
+    found = Checked("the debugger's note", CheckDebuggerNote(road, place, launched.ProcessId));
+  // A road that failed before the game's note is not kept waiting for it,
   // but one that shows the width, which names the width the game was given
   // first.
-  const bool showsTheWidth = ShowsTheWidth(run.Display);
-  const bool readRecord = road.GameRuns && (found.empty() || showsTheWidth);
-  const std::string record = readRecord ? ReadGameRecord(place) : "";
+  const bool showsTheWidth = ShowsTheWidth(run.Readings);
+  const bool readNote = road.GameRuns && (found.empty() || showsTheWidth);
+  const std::string note = readNote ? ReadGameNote(place) : "";
   if (found.empty())
-    found = Checked("the game's record", CheckGameRecord(road, place, run.Args, record));
-  const std::string gave = GivenArgs(road.GameRuns ? record : launched.Boxes.NoticeText);
+    found = Checked("the game's note", CheckGameNote(road, place, run.Args, note));
+  const std::string gave = GivenArgs(road.GameRuns ? note : launched.Boxes.NoticeText);
   if (showsTheWidth) {
-    const std::string width = Checked("the width", CheckGivenWidth(run.Display, gave));
+    const std::string width = Checked("the width", CheckGivenWidth(run.Readings, gave));
     if (!width.empty()) found = found.empty() ? width : width + "; " + found;
   }
   DescribeGivenSize(run, gave);

@@ -16,21 +16,21 @@
 
 // What one run of the driver shares across its roads: its tools, where its
 // roads lie and what it writes, the launcher's image, and the screen.
-struct DriverRun {
+struct RunShared {
   std::string Launcher, Game, Debugger;  // the tools the roads copy or name
   std::string Work;                      // the roads' folders lie here
   std::string Shots;                     // where the boxes' pictures go; none when empty
   std::string Trace;                     // where Wine writes the relay trace
   LauncherImage Image;
-  ScreenReadings Display;
+  ScreenReadings Readings;
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;      // the WindowArgs this screen gives a program without DPI awareness
   Player* AnswersBoxes = nullptr;
 };
 
 // Runs one road, the number-th of the table, keeping the reports it showed
-// in reports; each check it makes goes into the open record (facts.h).
+// in reports; each check it makes goes into the open record (records.h).
 // Returns an empty text when it kept every check, else the first fault, or
 // every broken call rule with it.
-std::string RunRoad(const Road& road, int number, const DriverRun& run,
+std::string RunRoad(const Road& road, int number, const RunShared& run,
                     std::vector<Report>* reports);

@@ -15,11 +15,11 @@
 #include <vector>
 
 // What lies beside the launcher under the name ra3.exe.
-enum class Game { Absent, Program, Directory, NotAProgram };
+enum class BesideLauncher { Absent, Program, Directory, NotAProgram };
 enum class BoxKind { Question, Notice, Report };
 // Who AeDebug names for the run: the prefix's debugger that does not exist,
 // or the stand-in, which takes the failure over or declines it.
-enum class Debugger { None, TakesOver, Declines };
+enum class DebuggerNamed { None, TakesOver, Declines };
 
 struct Expect {
   BoxKind Kind;
@@ -32,16 +32,16 @@ struct Expect {
 struct Road {
   std::string Name;
   std::string Words;  // what a player does and meets, in words
-  Game GameBeside = Game::Absent;
-  std::string LauncherName = "launcher.exe";  // in code page 936
-  bool StartElsewhere = false;  // the launcher's current directory is another one
-  bool HoldClipboard = false;   // the driver keeps the clipboard open during the run
+  BesideLauncher Beside = BesideLauncher::Absent;
+  std::string Launcher = "launcher.exe";  // in code page 936
+  bool StartedElsewhere = false;  // the launcher's current directory is another one
+  bool ClipboardHeld = false;   // the driver keeps the clipboard open during the run
   std::vector<Expect> Boxes;
   DWORD ExitCode = 0;
   bool GameRuns = false;
-  bool ClipboardGetsArgs = false;
+  bool ClipboardGetsTheText = false;
   std::string Folder;  // the launcher and game lie in this subfolder, in code page 936; none when empty
-  Debugger JustInTime = Debugger::None;
+  DebuggerNamed Debugger = DebuggerNamed::None;
 };
 
 // The table, as the driver was built with it, in its order.

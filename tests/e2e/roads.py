@@ -207,16 +207,16 @@ def cpp_table(roads):
             "  {", "    Road road;",
             f"    road.Name = {cpp_text(road.name.encode())};",
             f"    road.Words = {cpp_text(road.words.encode())};",
-            f"    road.GameBeside = Game::{BESIDE[road.beside]};",
-            f"    road.LauncherName = {cpp_text(road.launcher.encode('gbk'))};",
+            f"    road.Beside = BesideLauncher::{BESIDE[road.beside]};",
+            f"    road.Launcher = {cpp_text(road.launcher.encode('gbk'))};",
             f"    road.Folder = {cpp_text(road.folder.encode('gbk'))};",
-            f"    road.StartElsewhere = {str(road.started_elsewhere).lower()};",
-            f"    road.HoldClipboard = {str(road.clipboard_held).lower()};",
+            f"    road.StartedElsewhere = {str(road.started_elsewhere).lower()};",
+            f"    road.ClipboardHeld = {str(road.clipboard_held).lower()};",
             f"    road.Boxes = {{{boxes}}};",
             f"    road.ExitCode = 0x{road.exit_code:X}u;",
             f"    road.GameRuns = {str(road.game_runs).lower()};",
-            f"    road.ClipboardGetsArgs = {str(road.clipboard_gets_the_text).lower()};",
-            f"    road.JustInTime = Debugger::{DEBUGGER[road.debugger]};",
+            f"    road.ClipboardGetsTheText = {str(road.clipboard_gets_the_text).lower()};",
+            f"    road.Debugger = DebuggerNamed::{DEBUGGER[road.debugger]};",
             "    roads.push_back(road);", "  }"]
     return "\n".join(lines + ["  return roads;", "}", ""])
 

@@ -1,5 +1,6 @@
-// The screen as Wine gives it to a program, read by the driver before any
-// road and reported as facts for the suite to judge: the screen as a
+// The driver's screen readings: the screen as Wine gives it to a program,
+// read before any road and reported in the readings record for the suite
+// to judge: the screen as a
 // program with DPI awareness reads it and as the launcher (which has none)
 // reads it, the dpi, the monitors, the work area and the taskbar Wine gives
 // a program, and the WindowArgs the launcher's rule gives on this screen.

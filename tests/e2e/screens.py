@@ -18,8 +18,8 @@ import shutil
 import time
 
 import linux_clipboards
-import screen_facts
-import x_screen
+import readings
+import x_server
 from bounds import DESKTOP_START_SECONDS, FREE_AREA_SECONDS
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
@@ -58,14 +58,15 @@ def keep(paths, folder):
 
 
 class Screen:
-    def __init__(self, setting, prefix, folder):
-        """folder: the setting's own, for its programs' logs and home."""
-        self.setting, self.wine = setting, prefix.wine
+    def __init__(self, setting, wine, folder):
+        """wine: the session's, in its prefix; folder: the setting's own,
+        for its programs' logs and home."""
+        self.setting, self.wine = setting, wine
         self.folder = folder
         self.env = {key: value for key, value in self.wine.env.items()
                     if key not in ("DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY")}
         self.programs, self.watched = [], {}
-        self.x = None
+        self.x_server = None
         self.bare_run = None  # a bare screen's one DriverRun
         self.ran_out = None  # the fault of a desktop road's driver that ran out of time
         self.free_area = None
@@ -92,15 +93,15 @@ class Screen:
     def _start(self):
         setting = self.setting
         if setting.x_server == "Xvfb":
-            self.start_x()
+            self.start_x_server()
         self.wine.set_screen(setting.dpi, "Y" if setting.desktop else "N", self.env)
         if setting.desktop is not None:
             self.start_desktop()
 
-    def start_x(self, resets=False):
+    def start_x_server(self, resets=False):
         """The suite's own X server for the setting's screen."""
-        self.x = x_screen.XScreen(self.setting.x_screen, self.folder, self.env, resets)
-        self.env = self.x.env
+        self.x_server = x_server.XServer(self.setting.x_size, self.folder, self.env, resets)
+        self.env = self.x_server.env
 
     def start_desktop(self):
         """The setting's desktop, every wait of its start within the
@@ -117,7 +118,7 @@ class Screen:
         # Checked here, once and whole: only the Linux side sees it.
         self.wait_for_free_area(FREE_AREA_SECONDS)
         print(f"desktop: free area on the X side {self.free_area[0]} ({self.free_area[1]})")
-        if (monitors := x_screen.monitors(self.env)) is not None:
+        if (monitors := x_server.monitors(self.env)) is not None:
             print(f"desktop: monitors on the X side: {monitors}")
 
     def stop(self):
@@ -125,12 +126,12 @@ class Screen:
         one fault naming each that had not ended."""
         faults = []
         for stop in (lambda: stop_all(self.programs), lambda: self.wine.end(self.env),
-                     lambda: self.x and self.x.stop()):
+                     lambda: self.x_server and self.x_server.stop()):
             try:
                 stop()
             except Fault as fault:
                 faults.append(str(fault))
-        self.x = None
+        self.x_server = None
         if faults:
             raise Fault("; ".join(faults))
 
@@ -213,7 +214,7 @@ class Screen:
         """Why the X side's free area is not the setting's, or why it could
         not be read; None when it is."""
         try:
-            self.free_area = x_screen.free_area(self.env)
+            self.free_area = x_server.free_area(self.env)
         except Fault as fault:
             return str(fault)
         if self.free_area[0] == self.setting.x_free_area:
@@ -260,11 +261,11 @@ class Screen:
         """Prints what the driver saw of the screen; raises the run's fault,
         then the setting's, if any."""
         print(self.setting.heading())
-        if run.screen:
-            print("\n".join(run.screen["saw"]))
+        if run.readings:
+            print("\n".join(run.readings["saw"]))
         if run.fault:
             raise Fault(run.fault)
-        if fault := screen_facts.fault(self.setting, run.screen):
+        if fault := readings.fault(self.setting, run.readings):
             raise Fault(fault)
 
     def _judge(self, run, road, folder, after=()):

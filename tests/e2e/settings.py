@@ -2,12 +2,14 @@
 it is. A new desktop is one more entry of SETTINGS (and its packages).
 
   name           the setting's name in test ids and for --setting
-  roads          the roads of roads.txt it runs, and road_prefix, which
+  roads          the roads of roads.txt it runs, and test_name_start, which
                  leads their names in the test ids (GnomeAbsent)
-  x_screen       the X screen's size; x_server: "Xvfb", the suite's own
-                 virtual screen, or "Xwayland", the desktop's own
-  wine_screen    the screen Wine gives a program (the primary monitor's,
-                 Wine's virtual desktop's)
+  x_size         the size of its X server's screen; x_server: "Xvfb", the
+                 suite's own, or "Xwayland", the desktop's own
+  words          on a bare X server, what its heading says of it ("a bare
+                 X server, scaled"); a desktop says its own (desktops.py)
+  wine_size      the screen Wine gives a program (the primary monitor's,
+                 Wine's virtual desktop's), where it is not x_size
   dpi            the prefix's dpi (96: unscaled)
   wines          the Wines that have it, and why not the others
   desktop        how it starts and stops (desktops.py); None on a bare X
@@ -47,10 +49,10 @@ WAYLAND_IN_THE_ROOT = ("the Wayland desktops are the Debian 13 root's, beside it
 class Setting:
     name: str
     roads: tuple
-    x_screen: str
-    road_prefix: str = ""
+    x_size: str
+    test_name_start: str = ""
     words: str = ""
-    wine_screen: str = ""
+    wine_size: str = ""
     x_server: str = "Xvfb"
     dpi: int = 96
     wines: tuple = (8, 10)
@@ -62,8 +64,8 @@ class Setting:
     focus: str = Focus.ACTIVE
     after_wine: str = "gone"
 
-    def screen_for_wine(self):
-        return self.wine_screen or self.x_screen
+    def size_for_wine(self):
+        return self.wine_size or self.x_size
 
     def monitors(self):
         """How many monitors Wine gives a program: the desktop's virtual
@@ -72,10 +74,10 @@ class Setting:
 
     def heading(self):
         what = self.desktop.words() if self.desktop else self.words or "a bare X server"
-        return f"{self.name}: {self.x_screen} at {self.dpi} dpi, {what}"
+        return f"{self.name}: {self.x_size} at {self.dpi} dpi, {what}"
 
     def test_name(self, road):
-        return self.road_prefix + road
+        return self.test_name_start + road
 
 
 BARE_ROADS = ("Absent", "PresentAndYes", "PresentAndNo", "DirectoryNamedRa3Exe",
@@ -105,7 +107,7 @@ SETTINGS = (
     # taskbar of Wine's: its work area is the whole of it.
     Setting("virtual-desktop", DESKTOP_ROADS, "1920x1080", "VirtualDesktop",
             desktop=Openbox(panel=40, wine_virtual_desktop="1600x900"),
-            wine_screen="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
+            wine_size="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
             focus=Focus.WINE_DESKTOP),
     # A panel stood upright at the left edge: it takes its width off the
     # free area, on the X side and on Wine's alike.
@@ -139,7 +141,7 @@ SETTINGS = (
     # With two monitors the X side's free area is the box around both less
     # the top bar; Wine's is the primary monitor's.
     Setting("two-monitors", ("Absent",), "3200x1080", "TwoMonitors", x_server="Xwayland",
-            wine_screen="1920x1080",
+            wine_size="1920x1080",
             wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=0),
             x_free_area="3200x1048 at 0,32", work_area="1920x1048 at 0,32",
@@ -147,7 +149,7 @@ SETTINGS = (
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
     Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", "TwoMonitorsSmallerPrimary",
-            wine_screen="1280x1024", x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            wine_size="1280x1024", x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=1),
             x_free_area="3200x1048 at 0,32", work_area="1280x992 at 0,32", after_wine="kept"),
 )

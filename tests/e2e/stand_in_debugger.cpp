@@ -1,12 +1,12 @@
 // Stands in for a just-in-time debugger, as the system starts the one named
 // in its AeDebug entry: attaches to the failing process, lets the system go
 // on, and when the failure comes back to it unhandled takes it over by ending
-// the process with the failure's code. Records what it saw in a file. With
-// --decline it records that it was started for the process and ends without
+// the process with the failure's code. Notes what it saw in a file. With
+// --decline it notes that it was started for the process and ends without
 // attaching, as a debugger the user closes does; the system then goes on
 // without one.
 //
-//   stand_in_debugger [--decline] <record file> <process id> <event handle>
+//   stand_in_debugger [--decline] <note file> <process id> <event handle>
 #include <windows.h>
 
 #include <cstdio>
@@ -19,11 +19,11 @@ int main(int argc, char** argv) {
   const bool decline = argc == 5 && std::string(argv[1]) == "--decline";
   if (argc != (decline ? 5 : 4)) return 2;
   const int first = decline ? 2 : 1;
-  const std::string record = argv[first];
+  const std::string note = argv[first];
   const DWORD processId = static_cast<DWORD>(std::strtoul(argv[first + 1], nullptr, 10));
   const HANDLE attached = reinterpret_cast<HANDLE>(std::strtoull(argv[first + 2], nullptr, 10));
   if (decline)
-    return WriteFileBytes(record, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
+    return WriteFileBytes(note, "started for " + std::to_string(processId) + "\n") ? 0 : 1;
   std::string seen = "attach " + std::to_string(processId) + "\n";
   if (!DebugActiveProcess(processId)) {
     seen += "attach failed " + std::to_string(GetLastError()) + "\n";
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         case EXCEPTION_DEBUG_EVENT: {
           const EXCEPTION_RECORD& failure = event.u.Exception.ExceptionRecord;
           // The system's attach breakpoint comes at a moment of its own,
-          // before or after the failure: not part of what is recorded.
+          // before or after the failure: not part of what is noted.
           if (failure.ExceptionCode == EXCEPTION_BREAKPOINT) break;
           char line[64];
           std::snprintf(line, sizeof line, "%s %08lX\n",
@@ -75,5 +75,5 @@ int main(int argc, char** argv) {
       ContinueDebugEvent(event.dwProcessId, event.dwThreadId, how);
     }
   }
-  return WriteFileBytes(record, seen) ? 0 : 1;
+  return WriteFileBytes(note, seen) ? 0 : 1;
 }

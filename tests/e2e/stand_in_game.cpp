@@ -3,7 +3,7 @@
 // starter set none), one per line and in the system's ANSI code page, to
 // ra3-ran.txt beside itself, then exits. It reads them with the wide calls
 // into buffers of the longest path, so a folder whose name takes more bytes
-// than the old 260-byte limit is recorded whole.
+// than the old 260-byte limit is noted whole.
 #include <windows.h>
 
 namespace {

@@ -46,7 +46,7 @@ def test_the_driver_gets_names_in_code_page_936(tmp_path):
                     encoding="utf-8")
     header = roads.cpp_header(roads.read_table(str(path)))
     # 誠 is D5 5C in GBK, its trail byte a backslash; 红 is BA EC.
-    assert 'road.LauncherName = "\\325\\134.exe";' in header
+    assert 'road.Launcher = "\\325\\134.exe";' in header
     assert 'road.Folder = "\\272\\354\\272\\354";' in header
     assert "road.Boxes = {{BoxKind::Notice, IDOK, \"\"}};" in header
 

@@ -19,7 +19,7 @@ from programs import Program
 from waits import Fault, run
 
 
-class XScreen:
+class XServer:
     def __init__(self, size, folder, env, resets=False):
         """resets: the server resets when its last client leaves, as by
         default; for the stress benchmark's comparison only."""

@@ -1,5 +1,5 @@
 // The driver's records, each written whole as one line of JSON.
-#include "facts.h"
+#include "records.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
-// What the driver found, as facts for the suite's Linux side to judge: one
+// What the driver found, as records for the suite's Linux side to judge: one
 // JSON object a line on standard output, in ASCII (GBK and other bytes
 // outside printable ASCII as the text \xNN). Each record names its kind,
 // its own fields, what was seen (a line of text each, as a person reads
 // it), each check made with its result, and the first fault, or null.
-//   {"record": "screen", ..., "saw": [...], "checks": [{"check": ..., "fault": ...}], "fault": ...}
+//   {"record": "readings", ..., "saw": [...], "checks": [{"check": ..., "fault": ...}], "fault": ...}
 //   {"record": "road", "road": <name>, "outcome": "kept"|"broke", "reports": [...], ...}
 //   {"record": "refused", "fault": ...}
 // One record is open at a time; what is seen and checked goes into it.
