@@ -67,7 +67,7 @@ ANSWER_SECONDS = 30  # the player at the desktop to answer one request
 # its folder, reading the relay trace and holding the calls to their rules,
 # writing its record.
 AROUND_A_ROAD_SECONDS = 15
-# From the driver's start to its screen record: Wine starting it, its
+# From the driver's start to its readings record: Wine starting it, its
 # readings of the screen.
 SCREEN_RECORD_SECONDS = 60
 # From its last record to its end.
@@ -234,7 +234,7 @@ def setting_seconds(setting, roads):
 
 def hung_driver_suite_seconds(settings, wine):
     """A whole suite on one Wine with one worker whose driver never ends
-    once it has written its screen record: on each setting the first
+    once it has written its readings record: on each setting the first
     road's bound runs out (a desktop's later roads are not run, a bare
     screen's one run is over), and the rest takes what it takes when
     nothing hangs."""
