@@ -110,14 +110,11 @@ def start_clipboard_manager(screen):
 
 class WaylandSession:
     """What a Wayland desktop's session needs around it: a runtime directory
-    of its own, and both buses, each its own."""
+    of its own (the screen's), and both buses, each its own."""
 
     @staticmethod
     def start(screen):
-        runtime = os.path.join(screen.folder, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        os.chmod(runtime, 0o700)
-        screen.env["XDG_RUNTIME_DIR"] = runtime
+        screen.env["XDG_RUNTIME_DIR"] = screen.runtime_folder()
         screen.start_bus("system")
         screen.start_bus("session")
 

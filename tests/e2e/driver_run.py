@@ -119,7 +119,7 @@ class DriverRun:
             self.roads[record["road"]] = record
 
     def _hung(self, waiting_for, number, seconds):
-        what = "its readings of the screen" if number == 0 else f"the road {waiting_for}"
+        what = "its screen readings" if number == 0 else f"the road {waiting_for}"
         done = (f", after {number - 1} of its {len(self.roads_asked)} roads"
                 if number > 1 else "")
         return (f"time ran out: the driver did not finish {what} on display {self.display} in "
@@ -127,7 +127,7 @@ class DriverRun:
 
     def _ended_early(self, waiting_for):
         code = self.driver.process.returncode
-        what = "its readings of the screen" if waiting_for == "readings" else f"the road {waiting_for}"
+        what = "its screen readings" if waiting_for == "readings" else f"the road {waiting_for}"
         return f"the driver ended (exit code {code}) before {what}{self._said()}"
 
     def _said(self):

@@ -15,6 +15,7 @@ import json
 import os
 import re
 import shutil
+import tempfile
 import time
 
 import linux_clipboards
@@ -71,6 +72,7 @@ class Screen:
         self.ran_out = None  # the fault of a desktop road's driver that ran out of time
         self.free_area = None
         self.start_ends = None  # while its desktop starts: when its time is up
+        self.runtime = None  # its sockets' folder, once one is needed
 
     @property
     def display(self):
@@ -132,6 +134,9 @@ class Screen:
             except Fault as fault:
                 faults.append(str(fault))
         self.x_server = None
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
+            self.runtime = None
         if faults:
             raise Fault("; ".join(faults))
 
@@ -144,6 +149,15 @@ class Screen:
 
     def watch_pid(self, name, pid):
         self.watched.setdefault(name, WatchedPid(name, pid, self))
+
+    def runtime_folder(self):
+        """The screen's folder for its sockets (its buses', a Wayland
+        desktop's): a short path in /tmp of its own, since a socket's path
+        has at most 107 bytes and the setting's folder may be deep (a
+        ctest case's lies in the build folder); removed at the stop."""
+        if self.runtime is None:
+            self.runtime = tempfile.mkdtemp(prefix="launcher-screen.", dir="/tmp")
+        return self.runtime
 
     def log_of(self, name):
         """The log of a program of the screen's, by name, on one line."""
@@ -175,8 +189,9 @@ class Screen:
     def start_bus(self, bus):
         """A message bus of the desktop's own, "session" or "system", found
         through the address it gives, in the environment. The system bus
-        is the screen's own too, its socket in the screen's folder: at the
-        system's fixed place two screens side by side would share one."""
+        is the screen's own too, its socket in the screen's runtime folder:
+        at the system's fixed place two screens side by side would share
+        one."""
         bus_type = ["--session"] if bus == "session" else [f"--config-file={self.system_bus()}"]
         program = self.start_program(f"dbus-daemon-{bus}", ["dbus-daemon", *bus_type, "--nofork",
                                                      "--nopidfile", "--print-address=1"])
@@ -186,7 +201,7 @@ class Screen:
 
     def system_bus(self):
         """The system bus's own settings, as the system has them, but for
-        its socket, in the screen's folder, for what only one bus on the
+        its socket, in the screen's runtime folder, for what only one bus on the
         machine can have (a pid file, a fork), and for the services it
         would start on demand: they would look for the bus at the fixed
         place, never find it, and hold the desktop up until their start
@@ -195,7 +210,7 @@ class Screen:
         with open(SYSTEM_BUS) as file:
             settings = file.read()
         for pattern, instead in ((r"<listen>[^<]*</listen>",
-                                  f"<listen>unix:path={self.folder}/system_bus_socket</listen>"),
+                                  f"<listen>unix:path={self.runtime_folder()}/system_bus_socket</listen>"),
                                  (r"<pidfile>[^<]*</pidfile>", ""), (r"<fork/>", ""),
                                  (r"<standard_system_servicedirs/>", ""),
                                  (r"<servicehelper>[^<]*</servicehelper>", ""),
