@@ -123,24 +123,24 @@ int main(int argc, char** argv) {
   // The launcher, which has no DPI awareness either, sees what the driver
   // sees without it.
   run.Readings = ReadScreen();
-  const ScreenReadings& screen = run.Readings;
-  Field("size", std::to_string(screen.PhysicalWidth) + "x" + std::to_string(screen.PhysicalHeight));
-  NumberField("dpi", screen.Dpi);
-  NumberField("unaware_width", screen.PrimaryWidth);
+  const ScreenReadings& readings = run.Readings;
+  Field("size", std::to_string(readings.PhysicalWidth) + "x" + std::to_string(readings.PhysicalHeight));
+  NumberField("dpi", readings.Dpi);
+  NumberField("unaware_width", readings.PrimaryWidth);
   run.Args = WindowArgsForThisScreen();
   Field("window_args", run.Args);
   NumberField("code_page", GetACP());
   Saw("code page %u, screen %dx%d at %d dpi, %dx%d to a program without DPI awareness, "
       "WindowArgs for it \"%s\"",
-      GetACP(), screen.PhysicalWidth, screen.PhysicalHeight, screen.Dpi, screen.PrimaryWidth,
+      GetACP(), readings.PhysicalWidth, readings.PhysicalHeight, readings.Dpi, readings.PrimaryWidth,
       GetSystemMetrics(SM_CYSCREEN), run.Args.c_str());
   run.WorkArea = WorkAreaOfThisScreen();
   Field("work_area", run.WorkArea);
-  NumberField("monitors", screen.Monitors);
+  NumberField("monitors", readings.Monitors);
   Saw("work area %s to a program under Wine without DPI awareness; %s", run.WorkArea.c_str(),
       HeightMetrics().c_str());
-  Saw("monitors: %d, %d wide together; %s; Wine's taskbar: %s", screen.Monitors,
-      screen.AllMonitorsWidth, DescribeMonitors().c_str(), Taskbar().c_str());
+  Saw("monitors: %d, %d wide together; %s; Wine's taskbar: %s", readings.Monitors,
+      readings.AllMonitorsWidth, DescribeMonitors().c_str(), Taskbar().c_str());
   WriteRecord("");
 
   for (const auto& [road, number] : roads) {

@@ -142,15 +142,15 @@ std::string GivenArgs(const std::string& gave) {
 // On a scaled screen, whether the width the launcher gave is the physical
 // width × 96 / dpi, rounded, which is what the game reads, and not the
 // physical width. Returns an empty text or the width it gave.
-std::string ScaledWidthFault(const ScreenReadings& screen, long width) {
-  const std::string scaled = std::to_string(screen.ScaledWidth) + " (" +
-                             std::to_string(screen.PhysicalWidth) + " x 96 / " +
-                             std::to_string(screen.Dpi) + ", rounded)";
-  if (width == screen.PhysicalWidth) {
+std::string ScaledWidthFault(const ScreenReadings& readings, long width) {
+  const std::string scaled = std::to_string(readings.ScaledWidth) + " (" +
+                             std::to_string(readings.PhysicalWidth) + " x 96 / " +
+                             std::to_string(readings.Dpi) + ", rounded)";
+  if (width == readings.PhysicalWidth) {
     return "the launcher's width is " + std::to_string(width) +
            ", the physical width, not the scaled " + scaled;
   }
-  if (width != screen.ScaledWidth) {
+  if (width != readings.ScaledWidth) {
     return "the launcher's width is " + std::to_string(width) + ", not " + scaled;
   }
   Saw("width %ld: %s\n", width, scaled.c_str());
@@ -160,18 +160,18 @@ std::string ScaledWidthFault(const ScreenReadings& screen, long width) {
 // On several monitors, whether the width the launcher gave is the primary
 // monitor's, the game's screen, and not all monitors' together. Returns an
 // empty text or the width it gave.
-std::string PrimaryMonitorWidthFault(const ScreenReadings& screen, long width) {
-  const std::string primary = "the primary monitor's " + std::to_string(screen.PrimaryWidth);
-  if (width == screen.AllMonitorsWidth) {
+std::string PrimaryMonitorWidthFault(const ScreenReadings& readings, long width) {
+  const std::string primary = "the primary monitor's " + std::to_string(readings.PrimaryWidth);
+  if (width == readings.AllMonitorsWidth) {
     return "the launcher's width is " + std::to_string(width) + ", all " +
-           std::to_string(screen.Monitors) + " monitors' together (SM_CXVIRTUALSCREEN), not " +
+           std::to_string(readings.Monitors) + " monitors' together (SM_CXVIRTUALSCREEN), not " +
            primary;
   }
-  if (width != screen.PrimaryWidth) {
+  if (width != readings.PrimaryWidth) {
     return "the launcher's width is " + std::to_string(width) + ", not " + primary;
   }
   Saw("width %ld: %s, of %d monitors %d wide together\n", width, primary.c_str(),
-      screen.Monitors, screen.AllMonitorsWidth);
+      readings.Monitors, readings.AllMonitorsWidth);
   return "";
 }
 
@@ -179,16 +179,16 @@ std::string PrimaryMonitorWidthFault(const ScreenReadings& screen, long width) {
 // several monitors): then the width the launcher gave is checked on its own, and
 // named before any other fault, since a launcher that reads the wrong width
 // breaks every text that holds it.
-bool ShowsTheWidth(const ScreenReadings& screen) { return screen.Dpi > 96 || screen.Monitors > 1; }
+bool ShowsTheWidth(const ScreenReadings& readings) { return readings.Dpi > 96 || readings.Monitors > 1; }
 
 // The width the launcher gave, held to what such a screen gives.
 // Returns an empty text or the width it gave.
-std::string CheckGivenWidth(const ScreenReadings& screen, const std::string& gave) {
+std::string CheckGivenWidth(const ScreenReadings& readings, const std::string& gave) {
   if (gave.empty()) return "the launcher gave no width";
   const long width = std::strtol(gave.c_str() + 7, nullptr, 10);
   std::string fault;
-  if (screen.Dpi > 96) fault = ScaledWidthFault(screen, width);
-  if (fault.empty() && screen.Monitors > 1) fault = PrimaryMonitorWidthFault(screen, width);
+  if (readings.Dpi > 96) fault = ScaledWidthFault(readings, width);
+  if (fault.empty() && readings.Monitors > 1) fault = PrimaryMonitorWidthFault(readings, width);
   return fault;
 }
 

@@ -19,21 +19,21 @@ std::string CheckWineOnTheDisplay() {
 }
 
 ScreenReadings ReadScreen() {
-  ScreenReadings screen;
+  ScreenReadings readings;
   const DPI_AWARENESS_CONTEXT before =
       SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-  screen.PhysicalWidth = GetSystemMetrics(SM_CXSCREEN);
-  screen.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
+  readings.PhysicalWidth = GetSystemMetrics(SM_CXSCREEN);
+  readings.PhysicalHeight = GetSystemMetrics(SM_CYSCREEN);
   const HDC display = GetDC(nullptr);
-  screen.Dpi = GetDeviceCaps(display, LOGPIXELSX);
+  readings.Dpi = GetDeviceCaps(display, LOGPIXELSX);
   ReleaseDC(nullptr, display);
   if (before != nullptr) SetThreadDpiAwarenessContext(before);
-  if (screen.Dpi <= 0) screen.Dpi = 96;
-  screen.ScaledWidth = MulDiv(screen.PhysicalWidth, 96, screen.Dpi);
-  screen.Monitors = GetSystemMetrics(SM_CMONITORS);
-  screen.PrimaryWidth = GetSystemMetrics(SM_CXSCREEN);
-  screen.AllMonitorsWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-  return screen;
+  if (readings.Dpi <= 0) readings.Dpi = 96;
+  readings.ScaledWidth = MulDiv(readings.PhysicalWidth, 96, readings.Dpi);
+  readings.Monitors = GetSystemMetrics(SM_CMONITORS);
+  readings.PrimaryWidth = GetSystemMetrics(SM_CXSCREEN);
+  readings.AllMonitorsWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  return readings;
 }
 
 namespace {
