@@ -368,20 +368,23 @@ PREFIX_LOGS = []
 
 
 def folder_of(item, when):
-    """The folder a failing test's message names, with what it holds: what
-    the test saw, or the logs of the set-up it failed in; None for a test
-    that keeps nothing (the bounds' pure test)."""
-    for name in ("road_folder", "tmp_path"):
-        if name in item.funcargs and when != "setup":
-            return "what it saw", str(item.funcargs[name])
+    """The folder a failing test's message names, with what it holds: in
+    its call, what the test saw (its own folder; for the report addresses'
+    test, its setting's driver run); in its set-up or tear-down, the logs
+    of the setting's screen, or of the prefix where the setting had none
+    yet. None for a test that keeps nothing (the bounds' pure test)."""
     setting = setting_of(item)
-    if setting is not None and setting.name in SETTING_FOLDERS:
-        folder = SETTING_FOLDERS[setting.name]
-        driver = os.path.join(folder, "driver")
-        if when == "call" and os.path.isdir(driver):
-            return "what it saw", driver  # the report addresses' test: its one driver run
-        return "its logs", folder
-    if setting is not None and PREFIX_LOGS:
+    setting_folder = SETTING_FOLDERS.get(setting.name) if setting else None
+    if when == "call":
+        for name in ("road_folder", "tmp_path"):
+            if name in item.funcargs:
+                return "what it saw", str(item.funcargs[name])
+        if setting_folder:
+            return "what it saw", os.path.join(setting_folder, "driver")
+        return None
+    if setting_folder:
+        return "its logs", setting_folder
+    if setting and PREFIX_LOGS:
         return "its logs", PREFIX_LOGS[0]
     return None
 
