@@ -33,6 +33,7 @@ class LinuxPlayer:
         self.folder, self.env = folder, env
         self.sides, self.focus = clipboard_sides, focus
         self.left = None  # what the road leaves on the clipboard
+        self.x_client_fault = None  # why the last short X client gave nothing
         os.makedirs(folder, exist_ok=True)
         # The tool that presses keys reads the screen's size: the display
         # answers.
@@ -105,13 +106,16 @@ class LinuxPlayer:
 
     def x_client(self, *command):
         """What a short X client printed, or None when it failed or its time
-        ran out; within what is left of the request's time."""
+        ran out (why, in x_client_fault); within what is left of the
+        request's time."""
         left = self.seconds_left()
         try:
             done = run(list(command), min(X_CLIENT_SECONDS, left), command[0], check=False,
                        env=self.env, stderr=subprocess.DEVNULL)
-        except Fault:
+        except Fault as fault:
+            self.x_client_fault = str(fault)
             return None
+        self.x_client_fault = f"{command[0]} ended with exit code {done.returncode}"
         return done.stdout.strip() if done.returncode == 0 else None
 
     def xdotool(self, *arguments):
@@ -136,7 +140,10 @@ class LinuxPlayer:
         else:
             target = f"the box (X window {box})"
         # A window the window manager manages has its frame's extents set on it.
-        frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS") or ""
+        frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS")
+        if frame is None:
+            # Not read is not the same as none: a busy X server may not answer.
+            return f"{target}'s frame could not be read: {self.x_client_fault}", []
         if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
             return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS): "
                     "Wine does not let the window manager manage it"), []
