@@ -536,10 +536,11 @@ def wine(request, tmp_path_factory):
         shutil.rmtree(path, ignore_errors=True)
 
 
-def roads_for_the_driver(session, setting, bits):
+def roads_for_the_driver(session, setting):
     """The roads a bare screen's one driver runs: those of its roads this
     session chose, or every one on this build where the report addresses'
     test of the setting is chosen, which compares them."""
+    bits = session.config.getoption("--bits")
     items = [item for item in session.items if setting_of(item) is setting]
     if any(item.originalname == "test_report_addresses_differ" for item in items):
         return [road for road in setting.roads if not ROADS[road].why_not_on(bits)]
@@ -560,7 +561,7 @@ def screen(request, wine, tmp_path_factory):
     screen.start()
     try:
         if setting.desktop is None:
-            screen.run_bare(roads_for_the_driver(request.session, setting, request.config.getoption("--bits")))
+            screen.run_bare(roads_for_the_driver(request.session, setting))
         yield screen
     finally:
         screen.stop()

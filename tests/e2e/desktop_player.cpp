@@ -12,10 +12,10 @@
 
 #include "clipboard.h"
 #include "driver_bounds.h"
-#include "records.h"
 #include "escaped.h"
 #include "files.h"
 #include "player.h"
+#include "records.h"
 #include "waits.h"
 
 namespace {

@@ -32,8 +32,8 @@
 #include "clipboard.h"
 #include "command_line.h"
 #include "escaped.h"
-#include "records.h"
 #include "launcher_calls.h"
+#include "records.h"
 #include "road_run.h"
 
 namespace {

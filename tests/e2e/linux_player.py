@@ -115,8 +115,10 @@ class LinuxPlayer:
         except Fault as fault:
             self.x_client_fault = str(fault)
             return None
-        self.x_client_fault = f"{command[0]} ended with exit code {done.returncode}"
-        return done.stdout.strip() if done.returncode == 0 else None
+        if done.returncode != 0:
+            self.x_client_fault = f"{command[0]} ended with exit code {done.returncode}"
+            return None
+        return done.stdout.strip()
 
     def xdotool(self, *arguments):
         return self.x_client("xdotool", *arguments)

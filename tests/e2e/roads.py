@@ -123,8 +123,7 @@ class _Stanza:
         exit_code_text = self.text("Exit code")
         if not re.fullmatch(r"[0-9]+|0x[0-9A-Fa-f]+", exit_code_text):
             raise self.fault("Exit code", f"{exit_code_text!r} is not a decimal or 0x number")
-        exit_code = int(exit_code_text[2:], 16) if exit_code_text.startswith("0x") else int(
-            exit_code_text, 10)
+        exit_code = int(exit_code_text, 16 if exit_code_text.startswith("0x") else 10)
         if exit_code > LARGEST_EXIT_CODE:
             raise self.fault("Exit code", f"{exit_code_text} is past 0xFFFFFFFF, the largest "
                                           f"exit code a Windows program has")
@@ -227,16 +226,22 @@ def cpp_table(roads):
 DIGEST_MARK = "table of roads, sha256 "
 
 
+def digest_of(table):
+    """The digest of the table's C++ text."""
+    return hashlib.sha256(table.encode("utf-8")).hexdigest()
+
+
 def table_digest(roads):
     """The digest a driver built from these roads carries."""
-    return hashlib.sha256(cpp_table(roads).encode("utf-8")).hexdigest()
+    return digest_of(cpp_table(roads))
 
 
 def cpp_header(roads):
     """The driver's header: the table, then its digest."""
-    return (cpp_table(roads) + "\n// The digest of the table above, which the suite finds in "
-            "the driver's exe.\n"
-            f'inline constexpr char kTableDigest[] = "{DIGEST_MARK}{table_digest(roads)}";\n')
+    table = cpp_table(roads)
+    return (table + "\n// The digest of the table above, which the suite finds in the "
+            "driver's exe.\n"
+            f'inline constexpr char kTableDigest[] = "{DIGEST_MARK}{digest_of(table)}";\n')
 
 
 def digest_in_exe(path):
