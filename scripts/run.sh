@@ -1,67 +1,54 @@
 #!/usr/bin/env bash
 # Builds the release exe, the 32-bit launcher that players get, and runs it
 # under 32-bit Wine beside a stand-in game. On your own display you answer
-# its boxes yourself; without one it runs on a virtual screen, answers them
-# itself, saves a PNG of each box under build/run/shots/ and prints what
-# happened on each road, the failure reports included (and checks the
-# launcher's calls to the system, as the end-to-end suite does, whose
-# driver it runs). The
-# pictures under docs/ are these shots.
+# its boxes yourself; without one it runs on a virtual screen
+# (scripts/run-on-virtual-screen.sh), answers them itself, prints what the
+# player meets on each road (each box's caption and text, the answer, the
+# exit code, the clipboard), holds each road to the end-to-end suite's
+# checks, whose driver and judge it uses, and saves a PNG of each box under
+# build/run/shots/. The pictures under docs/ are these shots. Exits 0 only
+# when everything it ran happened as it should; else it says why in one
+# line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/build-windows.sh
 
-export WINEPREFIX="$root/build/run/prefix"
-. scripts/wine-env.sh
-place="$WINEPREFIX/drive_c/launcher-run"
-mkdir -p "$place"
-cp build/win32/launcher.exe build/win64/stand_in_game.exe build/win64/stand_in_debugger.exe \
-  build/win64/e2e_driver.exe "$place/"
-trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
-
 # A display of your own: DISPLAY is set and, where xset is there to ask,
 # answers.
-if [ -n "${DISPLAY:-}" ] && { ! command -v xset >/dev/null || xset q >/dev/null 2>&1; }; then
-  wine_prefix_setup 600 60 60 10
-  game="$place/game"
-  mkdir -p "$game"
-  cp "$place/launcher.exe" "$game/launcher.exe"
-  cp "$place/stand_in_game.exe" "$game/ra3.exe"
-  rm -f "$game/ra3-ran.txt"
-  echo "running the launcher beside a stand-in ra3.exe: answer its boxes"
-  status=0
-  "$WINE64" "C:\\launcher-run\\game\\launcher.exe" 2>/dev/null || status=$?
-  echo "exit code: $status"
-  echo "clipboard: $("$WINE64" "C:\\launcher-run\\e2e_driver.exe" --show-clipboard 2>/dev/null | iconv -f GBK -t UTF-8 -c)"
-  if [ -f "$game/ra3-ran.txt" ]; then
-    echo "the game was started; it recorded its command line and directory:"
-    iconv -f GBK -t UTF-8 -c "$game/ra3-ran.txt"
-  else
-    echo "the game was not started"
-  fi
-  exit 0
+if ! { [ -n "${DISPLAY:-}" ] && { ! command -v xset >/dev/null || xset q >/dev/null 2>&1; }; }; then
+  exec bash scripts/run-on-virtual-screen.sh "$root/build/run" build/win32/launcher.exe build/win64
 fi
 
-shots="$root/build/run/shots"
-rm -rf "$shots"
-mkdir -p "$shots"
-echo "no display: running on a virtual 1024x768 screen"
-bash scripts/on-bare-screen.sh 300 "the run on the virtual screen" bash -c '
-  "$WINE64" "C:\\launcher-run\\e2e_driver.exe" "C:\\launcher-run\\launcher.exe" \
-    "C:\\launcher-run\\stand_in_game.exe" "C:\\launcher-run\\stand_in_debugger.exe" \
-    "C:\\launcher-run\\work" --shots "$(winepath_w "$1")" \
-    --trace "C:\\launcher-run\\trace.txt" \
-    --road Absent --road PresentAndNo --road PresentAndYes \
-    --road ClipboardHeldElsewhere --road GameNotAProgram \
-    2>"$WINEPREFIX/drive_c/launcher-run/trace.txt" |
-    /usr/bin/python3 "$2/tests/e2e/driver_run.py"
-' bash "$shots" "$root"
-for picture in "$shots"/*.bmp; do
-  [ -e "$picture" ] || continue
-  # Without time stamps or other metadata: the same box gives the same bytes.
-  convert "$picture" -strip -define png:exclude-chunks=date,time "${picture%.bmp}.png" &&
-    rm "$picture"
-  echo "saved ${picture%.bmp}.png"
-done
+export WINEPREFIX="$root/build/run/prefix"
+. scripts/wine-env.sh
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+bound() { /usr/bin/python3 tests/e2e/bounds.py "$1"; }
+fail() { echo "run.sh: FAILED: $*"; exit 1; }
+# Set up as the suite sets it up; then with Wine's windows managed by your
+# window manager, as players have them (the virtual screen's runs leave
+# them unmanaged, since nothing manages them there).
+wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \
+  "$(bound PREFIX_END_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
+  fail "the prefix could not be set up: $wine_fault"
+wine_set_screen 96 Y "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
+  fail "the prefix could not be set for your display: $wine_fault"
+place="$WINEPREFIX/drive_c/launcher-run"
+game="$place/game"
+mkdir -p "$game"
+cp build/win64/e2e_driver.exe "$place/"
+cp build/win32/launcher.exe "$game/launcher.exe"
+cp build/win64/stand_in_game.exe "$game/ra3.exe"
+rm -f "$game/ra3-ran.txt"
+echo "running the launcher beside a stand-in ra3.exe: answer its boxes"
+status=0
+"$WINE64" "C:\\launcher-run\\game\\launcher.exe" 2>/dev/null || status=$?
+echo "exit code: $status"
+echo "clipboard: $("$WINE64" "C:\\launcher-run\\e2e_driver.exe" --show-clipboard 2>/dev/null | iconv -f GBK -t UTF-8 -c)"
+if [ -f "$game/ra3-ran.txt" ]; then
+  echo "the game was started; it recorded its command line and directory:"
+  iconv -f GBK -t UTF-8 -c "$game/ra3-ran.txt"
+else
+  echo "the game was not started"
+fi

@@ -71,7 +71,9 @@ add "end to end, 32-bit release exe under Wine 8" "build: win64|build: win32" en
 # Its cases side by side too, where the command runs so (each case's time-out
 # is in bounds.py, which adds them up, one after another, against the step).
 add "release check" "build: win32" release 0 \
-  "ctest --preset win32 -E end_to_end --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 2)"
+  "ctest --preset win32 -E 'end_to_end|run_command' --verbose --parallel $([ "$workers" = 1 ] && echo 1 || echo 2)"
+add "the run command" "build: win64|build: win32" run-command 0 \
+  'ctest --preset win32 -R run_command --verbose'
 add "end to end, 64-bit build under Wine 10" "build: win64|$root" end-to-end "$wine10_settings" \
   'ctest --preset win64 -R under_wine10 --verbose'
 add "end to end, 32-bit release exe under Wine 10" "build: win64|build: win32|$root" end-to-end \

@@ -21,6 +21,10 @@ import sys
 # the end-to-end suite.
 CI_SECONDS = 5400
 CTEST_END_TO_END_SECONDS = 1800
+# The run command's test: seven runs of it, each within its own bound (one
+# of them at its worst fits), and the test's own wait past each run's.
+RUN_COMMAND_TEST_SECONDS = 1800
+RUN_COMMAND_PAST_ITS_OWN_SECONDS = 30
 
 # test-all.sh's steps, each run under its ceiling: the host's installs,
 # the Debian 13 root (made twice at worst: made again once when it is not
@@ -33,6 +37,7 @@ TEST_ALL_STEPS = {
     "unit": 600,
     "end-to-end": CTEST_END_TO_END_SECONDS + 100,
     "release": 2000,
+    "run-command": RUN_COMMAND_TEST_SECONDS + 100,
 }
 # What test-all.sh runs one after another at worst, by step: the installs;
 # then the root beside the four builds; then, once the builds are there,
@@ -125,6 +130,10 @@ JUDGING_SECONDS = 10
 # never ends, where only the driver's bounds run out.
 SETTING_WITHOUT_A_HANG_SECONDS = 45
 PREFIX_WITHOUT_A_HANG_SECONDS = 90
+
+# The run command's own bound keeps this past what it holds (bash and
+# Python starting, the folders it writes).
+RUN_COMMAND_SLACK_SECONDS = 30
 
 # Each test's limit on its own call (pytest-timeout): past everything in it.
 DESKTOP_ROAD_TEST_SECONDS = 300
@@ -243,6 +252,18 @@ def hung_driver_suite_seconds(settings, wine):
         for setting in settings if wine in setting.wines)
 
 
+def run_command_seconds(setting, roads, boxes):
+    """The run command on its virtual screen at worst: Wine's environment
+    read, the prefix set up on a screen of its own, the setting's screen
+    started, one driver run over the roads, the screen's stop, each road
+    judged and each box's picture made a PNG (a short program each); then
+    the slack its own bound keeps past all that, so that whatever hangs
+    inside is named by the bound around it."""
+    return (SHORT_PROGRAM_SECONDS + prefix_seconds() + screen_start_seconds(setting)
+            + driver_run_seconds(roads) + screen_stop_seconds() + roads * JUDGING_SECONDS
+            + boxes * SHORT_PROGRAM_SECONDS + RUN_COMMAND_SLACK_SECONDS)
+
+
 def root_seconds():
     """debian13-root.sh ensure at worst: debootstrap and the installs inside,
     twice."""
@@ -258,7 +279,7 @@ def test_all_seconds():
     """The test command's longest chain of steps at their ceilings."""
     steps = TEST_ALL_STEPS
     builds = TEST_ALL_BUILDS * steps["build"]
-    after_builds = max(steps["unit"], steps["end-to-end"], steps["release"])
+    after_builds = max(steps["unit"], steps["end-to-end"], steps["release"], steps["run-command"])
     return steps["install"] + max(builds + after_builds,
                                   max(builds, steps["root"]) + steps["end-to-end"])
 

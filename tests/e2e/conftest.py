@@ -20,16 +20,15 @@ import tempfile
 import pytest
 
 import bounds
+import prefixes
 import roads as road_table
 import wine as wine_module
 import workers
-import x_server
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
 from waits import Fault, wait_until
 
 CHECKOUT = wine_module.CHECKOUT
-TOOLS = ("e2e_driver", "stand_in_game", "stand_in_debugger")
 
 
 def pytest_addoption(parser):
@@ -185,7 +184,7 @@ def check_what_the_roads_need(config):
     wine_number, bits = config.getoption("--wine"), config.getoption("--bits")
     launcher, tools = launcher_and_tools(config)
     first = f"bash scripts/e2e.sh --wine {wine_number} --bits {bits} (it builds what is missing)"
-    for path in (launcher, *(os.path.join(tools, f"{tool}.exe") for tool in TOOLS)):
+    for path in (launcher, *(os.path.join(tools, f"{tool}.exe") for tool in prefixes.TOOLS)):
         if not os.path.isfile(path):
             raise pytest.UsageError(f"{path} is missing: run {first}, or give --launcher and "
                                     f"--tools")
@@ -436,28 +435,10 @@ def prefix_logs(config, tmp_path_factory):
 
 def make_prefix(config, wine, logs):
     """The prefix made fresh in wine's folder, with the exes in
-    C:\\e2e\\bin, on a screen of its own before any window manager starts
-    (a prefix made under openbox once hung in its set-up); its X server's
-    log and what its set-up said kept in logs."""
-    bits = config.getoption("--bits")
+    C:\\e2e\\bin (prefixes.py)."""
     launcher, tools = launcher_and_tools(config)
-    bin_dir = wine.path("e2e", "bin")
-    os.makedirs(bin_dir)
-    shutil.copy(launcher, os.path.join(bin_dir, "launcher.exe"))
-    for tool, name in zip(TOOLS, ("driver", "game", "debugger")):
-        shutil.copy(os.path.join(tools, f"{tool}.exe"), os.path.join(bin_dir, f"{name}.exe"))
-    screen = x_server.XServer("1024x768", logs, wine.env)
-    try:
-        said = wine.set_up(screen.env).strip()
-        with open(os.path.join(logs, "set-up.txt"), "w") as file:
-            file.write(said + "\n")
-        print(said)
-        wine.end(screen.env)
-    finally:
-        screen.stop()
-    if bits == 32 and not os.path.isdir(wine.path("windows", "syswow64")):
-        raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
-                    "is missing")
+    prefixes.lay_out_exes(wine, launcher, tools)
+    print(prefixes.set_up(wine, logs, config.getoption("--bits")))
 
 
 def copy_shared_prefix(config, shared, path, logs):

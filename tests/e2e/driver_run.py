@@ -64,6 +64,8 @@ class DriverRun:
                 raise Fault(self._hung(waiting_for, number, seconds)) from None
             if lines is True:
                 raise Fault(self._ended_early(waiting_for))
+            if fault := self._out_of_turn(lines[0], number, waiting_for):
+                raise Fault(fault)
             self._take(lines[0])
             if self.refused or (number == 0 and self.readings_fault()):
                 break
@@ -118,6 +120,23 @@ class DriverRun:
         elif kind == "road":
             self.roads[record["road"]] = record
 
+    def _out_of_turn(self, record, number, waiting_for):
+        """Why the number-th record is not the one the run waits for (its
+        screen readings first, then each road asked for, in order), or
+        None; a refusal may come at any turn."""
+        kind = record.get("record")
+        if kind == "refused":
+            return None
+        if number == 0:
+            return None if kind == "readings" else (
+                f"the driver's first record is a {kind} record, not its screen readings")
+        if kind == "road" and record.get("road") == waiting_for:
+            return None
+        what = f"of the road {record.get('road')}" if kind == "road" else f"a {kind} record"
+        after = f"the road {self.roads_asked[number - 2]}" if number > 1 else "its screen readings"
+        return (f"the driver's record after {after} is {what}, not of the road {waiting_for}: "
+                f"it left {waiting_for} out (its records: {self.records_path})")
+
     def _hung(self, waiting_for, number, seconds):
         what = "its screen readings" if number == 0 else f"the road {waiting_for}"
         done = (f", after {number - 1} of its {len(self.roads_asked)} roads"
@@ -145,27 +164,3 @@ class DriverRun:
 def saw(record, indent="    "):
     """What a record saw, as lines to print."""
     return [indent + line for line in record["saw"]]
-
-
-def print_records(lines):
-    """A driver's records as a person reads them: what each saw, then its
-    outcome and fault."""
-    for line in lines:
-        try:
-            record = json.loads(line)
-        except ValueError:
-            print(line.rstrip("\n"))
-            continue
-        if record.get("record") == "road":
-            print(f"{record['road']}: {record['words']}")
-            print("\n".join(saw(record)))
-            print(f"    {record['outcome']}" + (f": {record['fault']}" if record["fault"] else ""))
-        else:
-            print("\n".join(record.get("saw", [])))
-            if record.get("fault"):
-                print(f"{record['record']}: {record['fault']}")
-
-
-if __name__ == "__main__":
-    import sys
-    print_records(sys.stdin)

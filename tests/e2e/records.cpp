@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "escaped.h"
@@ -12,6 +13,7 @@ namespace {
 struct Record {
   std::string Fields;  // "key": value pairs, each led by ", "
   std::vector<std::string> Saw, Checks;
+  std::vector<std::pair<std::string, std::vector<std::string>>> Lists;  // by name, in order
 };
 Record open;
 
@@ -32,6 +34,16 @@ std::string JsonText(const std::string& bytes) {
   return json + "\"";
 }
 
+std::string HexText(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string json = "\"";
+  for (const unsigned char byte : bytes) {
+    json += kDigits[byte >> 4];
+    json += kDigits[byte & 0xF];
+  }
+  return json + "\"";
+}
+
 void OpenRecord(const std::string& kind) {
   open = Record();
   open.Fields = "\"record\": " + JsonText(kind);
@@ -45,6 +57,16 @@ void NumberField(const std::string& key, long long number) {
 
 void JsonField(const std::string& key, const std::string& json) {
   open.Fields += ", " + JsonText(key) + ": " + json;
+}
+
+void ListItem(const std::string& key, const std::string& json) {
+  for (auto& [name, items] : open.Lists) {
+    if (name == key) {
+      items.push_back(json);
+      return;
+    }
+  }
+  open.Lists.push_back({key, {json}});
 }
 
 void Saw(const char* format, ...) {
@@ -65,6 +87,7 @@ std::string Checked(const std::string& check, const std::string& fault) {
 }
 
 void WriteRecord(const std::string& fault) {
+  for (const auto& [name, items] : open.Lists) JsonField(name, JsonList(items));
   std::printf("{%s, \"saw\": %s, \"checks\": %s, \"fault\": %s}\n", open.Fields.c_str(),
               JsonList(open.Saw).c_str(), JsonList(open.Checks).c_str(),
               fault.empty() ? "null" : JsonText(fault).c_str());

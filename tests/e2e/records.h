@@ -4,7 +4,9 @@
 // its own fields, what was seen (a line of text each, as a person reads
 // it), each check made with its result, and the first fault, or null.
 //   {"record": "readings", ..., "saw": [...], "checks": [{"check": ..., "fault": ...}], "fault": ...}
-//   {"record": "road", "road": <name>, "outcome": "kept"|"broke", "reports": [...], ...}
+//   {"record": "road", "road": <name>, "outcome": "kept"|"broke", "reports": [...],
+//    "boxes": [{"box": ..., "caption": <hex>, "text": <hex>, "button": ...}, ...],
+//    "exit_code": ..., "clipboard_text": <hex>, ...}
 //   {"record": "refused", "fault": ...}
 // One record is open at a time; what is seen and checked goes into it.
 #pragma once
@@ -18,6 +20,9 @@ void Field(const std::string& key, const std::string& text);
 void NumberField(const std::string& key, long long number);
 // A field whose value is JSON already, made by this file's helpers.
 void JsonField(const std::string& key, const std::string& json);
+// One more item, JSON already, of the open record's list of that name; the
+// list is written, in the order its items came, with the record.
+void ListItem(const std::string& key, const std::string& json);
 // A line of what was seen, printf-style.
 void Saw(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A check made and its result: passed when fault is empty. Returns fault.
@@ -28,3 +33,7 @@ void WriteRecord(const std::string& fault);
 
 // Bytes as a JSON string, in ASCII.
 std::string JsonText(const std::string& bytes);
+// Bytes as a JSON string of two hex digits a byte: exact where the escaped
+// text is not (a text may hold "\x41", or a trail byte 0x5C), for the
+// Linux side to decode from the code page as the player's screen does.
+std::string HexText(const std::string& bytes);

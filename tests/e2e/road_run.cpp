@@ -9,6 +9,7 @@
 #include "clipboard.h"
 #include "escaped.h"
 #include "files.h"
+#include "find_box.h"
 #include "just_in_time_debugger.h"
 #include "launch_failure.h"
 #include "launcher_calls.h"
@@ -43,8 +44,14 @@ std::string AnswerBoxes(const Road& road, const RunShared& run, const BoxTexts& 
           static_cast<unsigned long long>(launched->Range.Base),
           static_cast<unsigned long long>(launched->Range.Base + launched->Range.Size), from);
     }
+    // What the player meets, kept whether or not it is what the road wants:
+    // the box's words, and the button it was answered with once it was.
+    const std::string shown = "{\"box\": " + JsonText(BoxName(expect.Kind)) +
+                              ", \"caption\": " + HexText(BoxCaption(box)) +
+                              ", \"text\": " + HexText(BoxText(box)) + ", \"button\": ";
     if (const std::string fault = CheckBox(box, expect, texts, launched->Range, &launched->Boxes);
         !fault.empty()) {
+      ListItem("boxes", shown + "null}");
       return fault;
     }
     if (!run.Shots.empty()) {
@@ -58,8 +65,11 @@ std::string AnswerBoxes(const Road& road, const RunShared& run, const BoxTexts& 
         return fault;
       }
     }
-    if (const std::string fault = run.AnswersBoxes->Answer(box, expect); !fault.empty())
+    if (const std::string fault = run.AnswersBoxes->Answer(box, expect); !fault.empty()) {
+      ListItem("boxes", shown + "null}");
       return fault;
+    }
+    ListItem("boxes", shown + std::to_string(expect.Button) + "}");
     if (const std::string fault = WaitForBoxToClose(box, expect.Kind); !fault.empty())
       return fault;
   }
@@ -112,6 +122,7 @@ std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPla
   if (!fault.empty()) return fault;
 
   Saw("exit code %lu (%08lX)\n", exitCode, exitCode);
+  NumberField("exit_code", exitCode);
   const std::string exitFault = exitCode == road.ExitCode ? "" : "exit code " + std::to_string(exitCode);
   if (!Checked("exit code", exitFault).empty()) return exitFault;
   // The text stays where a player pastes once the launcher is gone, as long
@@ -126,6 +137,7 @@ std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPla
 
   const Clipboard clipboard = ReadClipboard();
   Saw("clipboard: %s\n", Describe(clipboard).c_str());
+  JsonField("clipboard_text", HexText(clipboard.Text));
   const std::string clipboardFault = road.ClipboardGetsTheText ? CheckHandedOff(clipboard, run.Args)
                                                             : CheckUntouched(clipboard);
   return Checked("the clipboard's formats", clipboardFault.empty() ? "" : "clipboard: " + clipboardFault);

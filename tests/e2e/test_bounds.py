@@ -82,6 +82,12 @@ def test_a_driver_that_never_ends_fails_the_whole_suite_within_its_ctest_case(wi
            f"every setting of Wine {wine} on one worker, each driver hanging")
 
 
+def test_a_run_of_the_run_command_at_its_worst_ends_within_its_test():
+    bare = next(setting for setting in SETTINGS if setting.name == "bare")
+    one_run = bounds.run_command_seconds(bare, 5, 7) + bounds.RUN_COMMAND_PAST_ITS_OWN_SECONDS
+    inside(one_run, bounds.RUN_COMMAND_TEST_SECONDS, "one run of the run command within its test")
+
+
 def test_the_test_command_ends_within_ci():
     inside(bounds.CTEST_END_TO_END_SECONDS, bounds.TEST_ALL_STEPS["end-to-end"],
            "an end-to-end ctest case within its step")

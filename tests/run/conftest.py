@@ -1,0 +1,29 @@
+"""The run command's test's options: the exes it runs."""
+
+import os
+import sys
+
+import pytest
+
+CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(CHECKOUT, "tests", "e2e"))
+import bounds  # noqa: E402  (the suite's, the one owner of every bound)
+
+
+def pytest_addoption(parser):
+    group = parser.getgroup("run command", "the run command's virtual-screen path")
+    group.addoption("--launcher", default=os.path.join(CHECKOUT, "build", "win32", "launcher.exe"),
+                    help="the release exe (default build/win32/launcher.exe)")
+    group.addoption("--tools", default=os.path.join(CHECKOUT, "build", "win64"),
+                    help="the driver, stand-ins and stand-in driver's folder (default build/win64)")
+
+
+@pytest.fixture(scope="session")
+def exes(request):
+    launcher = os.path.abspath(request.config.getoption("--launcher"))
+    tools = os.path.abspath(request.config.getoption("--tools"))
+    for path in (launcher, os.path.join(tools, "e2e_driver.exe"),
+                 os.path.join(tools, "stand_in_driver.exe")):
+        if not os.path.isfile(path):
+            pytest.exit(f"{path} is missing: build the win64 and win32 presets first", 4)
+    return launcher, tools
