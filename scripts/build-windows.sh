@@ -10,14 +10,15 @@ cd "$(dirname "$0")/.."
 . scripts/quietly.sh
 bash scripts/install-deps.sh build wine wine32
 mkdir -p build
+build_seconds=$(/usr/bin/python3 tests/e2e/bounds.py BUILD_SECONDS)
 for preset in win64 win32; do
   echo "building $preset (build/$preset)"
   quietly "configuring $preset" "build/$preset-configure.log" cmake --preset "$preset" || {
     echo "build-windows.sh: configuring the $preset build failed (cmake --preset $preset)" >&2
     exit 1
   }
-  quietly "building $preset" "build/$preset.log" timeout 1800 cmake --build --preset "$preset" || {
-    echo "build-windows.sh: the $preset build failed, or its 1800 s ran out" \
+  quietly "building $preset" "build/$preset.log" timeout "$build_seconds" cmake --build --preset "$preset" || {
+    echo "build-windows.sh: the $preset build failed, or its $build_seconds s ran out" \
       "(cmake --build --preset $preset)" >&2
     exit 1
   }

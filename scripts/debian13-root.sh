@@ -12,8 +12,7 @@
 #                                    cannot run them itself; with
 #                                    LAUNCHER_ROOT_WORKDIR, that folder too is
 #                                    mounted at its path and the command runs
-#                                    there; PYTEST_ADDOPTS and E2E_WORKERS
-#                                    reach it
+#                                    there; PYTEST_ADDOPTS reaches it
 #   debian13-root.sh wine-version    what its Wine says of its version
 # The end-to-end suite runs inside it as itself (pytest, with every choice
 # passed as options: the root keeps no environment but PYTEST_ADDOPTS), on
@@ -46,7 +45,7 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           gnome-shell gnome-shell-extension-dashtodock kwin-wayland plasma-workspace
           plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils "$emulator" python3-pytest
-          python3-pytest-timeout python3-pytest-xdist)
+          python3-pytest-timeout)
 # What the suites run or load inside, from those packages: a root without
 # one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
@@ -57,8 +56,7 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/gsettings /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
-          /usr/lib/python3/dist-packages/pytest_timeout.py
-          /usr/lib/python3/dist-packages/xdist/plugin.py /usr/local/libexec/launcher-i386)
+          /usr/lib/python3/dist-packages/pytest_timeout.py /usr/local/libexec/launcher-i386)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # Where the kernel runs no 32-bit program itself, install-deps.sh's
@@ -125,7 +123,7 @@ enter() {
     # the first process waited for ever).
     status=0
     chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-      TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" E2E_WORKERS="${E2E_WORKERS:-}" \
+      TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" \
       /bin/sh -c '\''cd "$0" && exec "$@"'\'' "$workdir" "$@" || status=$?
     exit "$status"
   ' bash "$root" "$checkout" "$workdir" "$tests_kept" "$@" <&0 &

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a command beside Wine on a bare 1024x768 virtual screen of its own
-# (virtual-screen.sh), within a bound: the prefix in WINEPREFIX made on
+# (virtual-screen.sh), for the start-up benchmark, within a bound: the prefix in WINEPREFIX made on
 # first use, set to 96 dpi with Wine's windows unmanaged (nothing manages
 # them there), and Wine ended after the command. The command gets
 # wine-env.sh's environment, WINE64 and winepath_w. When the time runs out it says so in one line, naming
@@ -14,15 +14,19 @@ mkdir -p "$WINEPREFIX"
 shift 2
 timeout -k 10 "$seconds" bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEPREFIX/Xauthority" \
   bash -c '
-    . "$1/scripts/wine-env.sh"
+    checkout=$1
+    shift
+    . "$checkout/scripts/wine-env.sh"
     export WINE64
     export -f winepath_w
-    shift
-    wine_prefix_setup 600 60 60 10 && wine_set_screen 96 N 60 10 ||
+    bound() { /usr/bin/python3 "$checkout/tests/e2e/bounds.py" "$1"; }
+    wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \
+      "$(bound PREFIX_END_SECONDS)" "$(bound WINESERVER_SECONDS)" &&
+      wine_set_screen 96 N "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
       { echo "the prefix could not be set up: $wine_fault"; exit 1; }
     status=0
     "$@" || status=$?
-    wine_end 10 || echo "$wine_fault"
+    wine_end "$(bound WINESERVER_SECONDS)" || echo "$wine_fault"
     exit "$status"
   ' bash "$root" "$@"
 status=$?

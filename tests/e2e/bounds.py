@@ -1,53 +1,58 @@
 """Every time the tests may take, from a wait inside a road to the whole
-test command, in one place: each bound is a number here, and the code
-that waits takes it from here (the driver through the header the build
-writes, wine-env.sh's functions as their arguments, CMake's test time-outs
-and test-all.sh's steps through this file's command line). Each wait ends
-within the wait around it, so a hang is named by the innermost bound, not
-by the runner; test_bounds.py holds every such pair to it.
+test command, in one place: each bound is a number here, or worked out
+here from what it holds, and the code that waits takes it from here (the
+driver through the header the build writes, wine-env.sh's functions as
+their arguments, the scripts and CMake's test time-outs through this
+file's command line). Each wait ends within the wait around it, so a hang
+is named by the innermost bound, not by the runner; test_bounds.py holds
+to it every pair that is still a choice.
 
-The outer ceilings (a ctest case, a step of test-all.sh, CI's whole run)
-are fixed numbers, never worked out from what they hold: where what they
-hold does not fit, the inner bounds give way.
+The outer ones are fixed numbers, never worked out from what they hold:
+each test's time-out in the test command's CTest project (tests/all), the
+whole command's own limit, CI's run. Where what they hold does not fit,
+the inner bounds give way.
 
   python3 bounds.py --header <file>   the driver's bounds as C++
   python3 bounds.py <name>            one bound's seconds (CTEST_END_TO_END_SECONDS)
-  python3 bounds.py step <step>       a step of test-all.sh's ceiling (TEST_ALL_STEPS)
 """
 
 import sys
 
-# The outer ceilings: CI's whole run of the test command; a ctest case of
-# the end-to-end suite.
+# The outer bounds, fixed: CI's whole run of the test command; the
+# command's own limit on its CTest run (ctest --stop-time), which its host
+# installs and CTest's configure come before; each test's time-out there:
+# the Debian 13 root, a preset's build, the unit tests of one build, the
+# release check (its own cases, tests/release, within it), the run
+# command's test (seven runs of it, each within its own bound, one of them
+# at its worst), the suite's pure tests, a prefix made for a Wine and
+# build, and one setting of the end-to-end suite on one Wine and build.
 CI_SECONDS = 5400
-CTEST_END_TO_END_SECONDS = 1800
-# The run command's test: seven runs of it, each within its own bound (one
-# of them at its worst fits), and the test's own wait past each run's.
+TEST_COMMAND_SECONDS = 4200
+ROOT_TEST_SECONDS = 3400
+BUILD_TEST_SECONDS = 900
+UNIT_TEST_SECONDS = 600
+RELEASE_TEST_SECONDS = 2000
 RUN_COMMAND_TEST_SECONDS = 1800
-RUN_COMMAND_PAST_ITS_OWN_SECONDS = 30
+PURE_TEST_SECONDS = 120
+PREFIX_TEST_SECONDS = 600
+CTEST_END_TO_END_SECONDS = 1800
+# CTest's configure of the test command's project, and bash around it.
+CONFIGURE_SECONDS = 60
 
-# test-all.sh's steps, each run under its ceiling: the host's installs,
-# the Debian 13 root (made twice at worst: made again once when it is not
-# whole), each build, the unit tests, each end-to-end suite (one ctest
-# case), and the release check's ctest cases one after another.
-TEST_ALL_STEPS = {
-    "install": 900,
-    "root": 2400,
-    "build": 600,
-    "unit": 600,
-    "end-to-end": CTEST_END_TO_END_SECONDS + 100,
-    "release": 2000,
-    "run-command": RUN_COMMAND_TEST_SECONDS + 100,
-}
-# What test-all.sh runs one after another at worst, by step: the installs;
-# then the root beside the four builds; then, once the builds are there,
-# the unit tests, the Wine 8 suites and the release check beside each
-# other, and, once the root is there too, the Wine 10 suites.
-TEST_ALL_BUILDS = 4
+# A preset's build (cmake --build), within its test or build-windows.sh.
+BUILD_SECONDS = 600
+# The run command's test's wait past a run of the command's own bound.
+RUN_COMMAND_PAST_ITS_OWN_SECONDS = 30
+# e2e.sh's bounds on building what is missing (its installs, then each
+# Windows preset's configure and build) and on the Debian 13 root; they run
+# before Python may be there, so test_bounds.py reads their numbers there.
+E2E_BUILD_SECONDS = 3600
+E2E_ROOT_SECONDS = 3600
+
 # The release check's ctest cases' time-outs: the check, the zip, each
 # quick refusal, each refusal of the release command. CMakeLists.txt adds
-# them up at configure time and refuses a sum past the release step's
-# ceiling, since that step runs them one after another.
+# them up at configure time and refuses a sum past the release check's
+# time-out, since at worst its cases run one after another.
 RELEASE_CHECK_SECONDS = 300
 RELEASE_ZIP_SECONDS = 300
 RELEASE_REFUSAL_SECONDS = 30
@@ -123,13 +128,6 @@ FREE_AREA_SECONDS = 10
 # Judging a road's records once its driver run has ended: printing them,
 # keeping what it saw.
 JUDGING_SECONDS = 10
-
-# What a setting takes from its screen's start to its stop when nothing in
-# it hangs, at most, and the prefix likewise: measured, not bounds, for
-# the one sum that needs them, the whole suite failing on a driver that
-# never ends, where only the driver's bounds run out.
-SETTING_WITHOUT_A_HANG_SECONDS = 45
-PREFIX_WITHOUT_A_HANG_SECONDS = 90
 
 # The run command's own bound keeps this past what it holds (bash and
 # Python starting, the folders it writes).
@@ -241,17 +239,6 @@ def setting_seconds(setting, roads):
     return screen_start_seconds(setting) + roads_seconds + screen_stop_seconds()
 
 
-def hung_driver_suite_seconds(settings, wine):
-    """A whole suite on one Wine with one worker whose driver never ends
-    once it has written its readings record: on each setting the first
-    road's bound runs out (a desktop's later roads are not run, a bare
-    screen's one run is over), and the rest takes what it takes when
-    nothing hangs."""
-    return PREFIX_WITHOUT_A_HANG_SECONDS + sum(
-        SETTING_WITHOUT_A_HANG_SECONDS + driver_record_seconds(1)
-        for setting in settings if wine in setting.wines)
-
-
 def run_command_seconds(setting, roads, boxes):
     """The run command on its virtual screen at worst: Wine's environment
     read, the prefix set up on a screen of its own, the setting's screen
@@ -273,15 +260,6 @@ def root_seconds():
 def install_seconds():
     """install-deps.sh at worst: one apt-get update and one install."""
     return APT_UPDATE_SECONDS + APT_INSTALL_SECONDS
-
-
-def test_all_seconds():
-    """The test command's longest chain of steps at their ceilings."""
-    steps = TEST_ALL_STEPS
-    builds = TEST_ALL_BUILDS * steps["build"]
-    after_builds = max(steps["unit"], steps["end-to-end"], steps["release"], steps["run-command"])
-    return steps["install"] + max(builds + after_builds,
-                                  max(builds, steps["root"]) + steps["end-to-end"])
 
 
 def cpp_header():
@@ -310,12 +288,10 @@ def write_header(path):
 def main(arguments):
     if len(arguments) == 2 and arguments[0] == "--header":
         write_header(arguments[1])
-    elif len(arguments) == 2 and arguments[0] == "step" and arguments[1] in TEST_ALL_STEPS:
-        print(TEST_ALL_STEPS[arguments[1]])
     elif len(arguments) == 1 and isinstance(globals().get(arguments[0]), int):
         print(globals()[arguments[0]])
     else:
-        sys.exit("usage: bounds.py --header <file> | <NAME>_SECONDS | step <step>")
+        sys.exit("usage: bounds.py --header <file> | <NAME>_SECONDS")
 
 
 if __name__ == "__main__":

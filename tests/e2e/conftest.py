@@ -1,18 +1,14 @@
 """The end-to-end suite's runner side: its options, the tables held to
 each other and the choice checked before any test is collected, the
-choice of roads, each test's time limit (bounds.py), the settings side by
-side (workers.py), and the fixtures: the session's Wine in its prefix, each screen
-(one a setting, started once for its roads and stopped after them, whatever
-happened) and each test's folder. The tests themselves are in
-test_roads.py. This runs tests only: it builds, installs and enters
-nothing (scripts/e2e.sh does, for a person; the ctest cases for CI).
+choice of roads, each test's time limit (bounds.py), and the fixtures:
+the session's Wine in its prefix, each screen (one a setting, started once
+for its roads and stopped after them, whatever happened) and each test's
+folder. The tests themselves are in test_roads.py. This runs tests only:
+it builds, installs and enters nothing (scripts/e2e.sh does, for a
+person; the test command's CTest project, tests/all, for CI). The settings
+run one after another here; side by side they are tests of that project,
+one a setting, each its own pytest run."""
 
-With workers, every refusal is made where the run is controlled (in
-pytest_configure, or as the first worker's collection reaches the
-controller), never on a worker, where it would lose its message."""
-
-import fcntl
-import importlib.util
 import os
 import shutil
 import tempfile
@@ -23,10 +19,9 @@ import bounds
 import prefixes
 import roads as road_table
 import wine as wine_module
-import workers
 from screens import Screen
 from settings import SETTING_NAMED, SETTINGS
-from waits import Fault, wait_until
+from waits import Fault
 
 CHECKOUT = wine_module.CHECKOUT
 
@@ -44,6 +39,9 @@ def pytest_addoption(parser):
                     help="run only the road of that exact name (GnomeAbsent); again for more")
     group.addoption("--setting", action="append", default=[],
                     help="run only the roads of that setting; again for more")
+    group.addoption("--prefix-from", metavar="FOLDER",
+                    help="copy the prefix that prefixes.py made there, instead of making one "
+                         "(the test command's fixture)")
 
 
 def launcher_and_tools(config):
@@ -86,10 +84,6 @@ def read_roads():
 ROADS = {}
 
 
-def on_worker(config):
-    return hasattr(config, "workerinput")
-
-
 def check_the_choice(config):
     """Every setting and road chosen by name is one, and on this run."""
     wine, bits = config.getoption("--wine"), config.getoption("--bits")
@@ -118,38 +112,10 @@ def settings_to_run(config):
                  or any(setting.test_name(road) in roads for road in setting.roads))]
 
 
-def spread_over_workers(config):
-    """Has xdist run the settings side by side, as many at once as
-    workers.wanted() says and the run has settings; one alone runs in this
-    process. A -n given by hand is taken as it is."""
-    if (config.option.collectonly or config.getoption("numprocesses", None) is not None
-            or config.getoption("usepdb")):
-        return
-    try:
-        count = min(workers.wanted(), len(settings_to_run(config)))
-    except ValueError as error:
-        raise pytest.UsageError(str(error)) from None
-    if count <= 1:
-        return
-    if not config.pluginmanager.hasplugin("xdist"):
-        if importlib.util.find_spec("xdist") is None:
-            raise pytest.UsageError(
-                f"{count} settings at once need pytest-xdist, which is missing: run bash "
-                f"scripts/install-deps.sh wine, or set {workers.VARIABLE}=1")
-        return  # turned off by hand (-p no:xdist): one setting at a time
-    config.option.numprocesses = count
-    config.option.tx = ["popen"] * count
-    config.option.dist = "loadscope"  # the scopes are ours: pytest_xdist_make_scheduler
-    # A worker that dies fails the run; its setting is never started again.
-    config.option.maxworkerrestart = 0
-
-
 @pytest.hookimpl(tryfirst=True)
 def pytest_configure(config):
     ROADS.update(read_roads())
     check_the_choice(config)
-    if not on_worker(config):
-        spread_over_workers(config)
 
 
 def only_collecting(config):
@@ -207,14 +173,6 @@ def test_id(wine, bits, setting, road=None):
     """A test's id: the Wine, the build, the setting, and its road's test
     name where it is a road's."""
     return f"wine{wine}-{bits}-{setting.name}" + (f"-{setting.test_name(road)}" if road else "")
-
-
-def setting_of_test_id(config):
-    """Each id a test on a setting may have in this run, with that
-    setting's name."""
-    wine, bits = config.getoption("--wine"), config.getoption("--bits")
-    return {test_id(wine, bits, setting, road): setting.name
-            for setting in SETTINGS for road in (None, *setting.roads)}
 
 
 class Case:
@@ -288,7 +246,7 @@ def pytest_collection_modifyitems(config, items):
     the report addresses' test goes with a choice of settings, which runs
     several roads, not with a choice of roads by name; the table's own
     tests go with no choice. Then each setting's tests together, after any
-    other plugin's order, the largest first on a worker."""
+    other plugin's order, so that its screen starts once."""
     roads, settings = config.getoption("--road"), config.getoption("--setting")
     if roads or settings:
         chosen, dropped = [], []
@@ -300,55 +258,27 @@ def pytest_collection_modifyitems(config, items):
             (chosen if keep else dropped).append(item)
         items[:] = chosen
         config.hook.pytest_deselected(items=dropped)
-    items[:] = workers.together(items, setting_of, largest_first=on_worker(config))
+    items[:] = together(items)
+
+
+def together(items):
+    """The items with each setting's together, where its first one was;
+    an item of no setting stays where it was."""
+    groups = {}
+    for position, item in enumerate(items):
+        setting = setting_of(item)
+        groups.setdefault(setting.name if setting else position, []).append(item)
+    return [item for group in groups.values() for item in group]
 
 
 def pytest_collection_finish(session):
-    """Once -k has chosen too: what the chosen roads need, if any. With
-    workers the controller checks it, from the first collection."""
+    """Once -k has chosen too: what the chosen roads need, if any."""
     config = session.config
-    if (not on_worker(config) and not only_collecting(config)
-            and any(setting_of(item) for item in session.items)):
+    if not only_collecting(config) and any(setting_of(item) for item in session.items):
         check_what_the_roads_need(config)
-
-
-@pytest.hookimpl(optionalhook=True)
-def pytest_xdist_node_collection_finished(node, ids):
-    """On the controller, as each worker's collection arrives (the same on
-    every worker): what the chosen roads need, refused here, once."""
-    config = node.config
-    if getattr(config, "_e2e_needs_checked", False):
-        return
-    config._e2e_needs_checked = True
-    on_settings = setting_of_test_id(config)
-    if any(workers.setting_of_nodeid(nodeid, on_settings) for nodeid in ids):
-        check_what_the_roads_need(config)
-
-
-@pytest.hookimpl(optionalhook=True)
-def pytest_xdist_make_scheduler(config, log):
-    return workers.scheduler(config, log, setting_of_test_id(config))
-
-
-@pytest.hookimpl(optionalhook=True)
-def pytest_configure_node(node):
-    """Each worker learns the controller's folders: the one where the prefix
-    is made once for every worker to copy, and pytest's, which keeps the
-    prefix's logs."""
-    config = node.config
-    if getattr(config, "_e2e_shared_prefix", None) is None:
-        config._e2e_shared_prefix = tempfile.mkdtemp(prefix="launcher-e2e-workers.", dir="/tmp")
-    node.workerinput["e2e_shared_prefix"] = config._e2e_shared_prefix
-    node.workerinput["e2e_basetemp"] = str(config._tmp_path_factory.getbasetemp())
 
 
 def pytest_sessionfinish(session, exitstatus):
-    if on_worker(session.config):
-        return
-    # The workers' prefix, where there was one, once every worker has ended.
-    shared = shared_prefix_folder(session.config)
-    if shared:
-        shutil.rmtree(shared, ignore_errors=True)
     if exitstatus == pytest.ExitCode.NO_TESTS_COLLECTED:
         session.config.get_terminal_writer().line(
             "FAILED: no test was chosen: -k or the choice of roads matched none")
@@ -410,29 +340,6 @@ def pytest_runtest_makereport(item, call):
             crash.message += where
 
 
-def shared_prefix_folder(config):
-    """The folder of the prefix that every worker copies, made once there
-    (prefix/, with its lock, and made or fault once it is known); None
-    without workers. The controller makes the folder in /tmp, on the file
-    system of each worker's own prefix, whose copy links the system
-    folders (pytest's folders may be another: inside the Debian 13 root
-    they are the host's)."""
-    if on_worker(config):
-        return config.workerinput["e2e_shared_prefix"]
-    return getattr(config, "_e2e_shared_prefix", None)
-
-
-def prefix_logs(config, tmp_path_factory):
-    """The folder that keeps the prefix's logs: its X server's, what its
-    set-up said. With workers, the controller's prefix/, one for every
-    worker, since one makes the prefix for them all."""
-    if on_worker(config):
-        folder = os.path.join(config.workerinput["e2e_basetemp"], "prefix")
-        os.makedirs(folder, exist_ok=True)
-        return folder
-    return str(tmp_path_factory.mktemp("prefix", numbered=False))
-
-
 def make_prefix(config, wine, logs):
     """The prefix made fresh in wine's folder, with the exes in
     C:\\e2e\\bin (prefixes.py)."""
@@ -441,76 +348,31 @@ def make_prefix(config, wine, logs):
     print(prefixes.set_up(wine, logs, config.getoption("--bits")))
 
 
-def copy_shared_prefix(config, shared, path, logs):
-    """The workers' one prefix, made by the first that needs it while the
-    others wait, copied to path; a fault in its making is every worker's,
-    and it is not made again."""
-    os.makedirs(shared, exist_ok=True)
-    made, fault_file = os.path.join(shared, "made"), os.path.join(shared, "fault")
-    prefix = os.path.join(shared, "prefix")
-    with open(os.path.join(shared, "lock"), "w") as lock:
-        def locked():
-            try:
-                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
-                return True
-            except BlockingIOError:
-                return False
-
-        wait_until(locked, bounds.prefix_seconds(),
-                   lambda: f"another worker did not finish making the prefix {prefix}")
-        if os.path.exists(fault_file):
-            with open(fault_file) as file:
-                raise Fault(file.read())
-        if not os.path.exists(made):
-            try:
-                make_prefix(config, wine_module.Wine(prefix), logs)
-            except Fault as fault:
-                with open(fault_file, "w") as file:
-                    file.write(str(fault))
-                raise
-            open(made, "w").close()
-            print(f"the workers' prefix made in {prefix}")
-    copy_prefix(prefix, path)
-
-
-# A prefix's system folders: 1.2 of its 1.3 GB, Wine's DLLs, which no
-# program writes; each worker's copy links them, and copies the rest.
-SYSTEM_FOLDERS = tuple(os.path.join("drive_c", "windows", folder)
-                       for folder in ("system32", "syswow64", "winsxs"))
-
-
-def copy_prefix(prefix, path):
-    def link_or_copy(source, target):
-        if os.path.relpath(source, prefix).startswith(SYSTEM_FOLDERS):
-            try:
-                return os.link(source, target)
-            except OSError:
-                pass  # another file system: copied
-        return shutil.copy2(source, target)
-
-    shutil.copytree(prefix, path, symlinks=True, copy_function=link_or_copy, dirs_exist_ok=True)
-
-
 @pytest.fixture(scope="session")
 def wine(request, tmp_path_factory):
-    """The session's Wine, in a fresh WoW64 prefix with the exes in
-    C:\\e2e\\bin, this worker's own: made here, or, with workers, copied
-    from the one made once for them all; removed after the session, with
-    whatever of Wine is left."""
+    """The session's Wine, in a fresh WoW64 prefix of its own with the exes
+    in C:\\e2e\\bin: made here, or copied from the one the test command's
+    fixture made (--prefix-from); removed after the session, with whatever
+    of Wine is left."""
     config = request.config
     bits = config.getoption("--bits")
     launcher, _ = launcher_and_tools(config)
     print(f"{wine_module.version()}: {bits}-bit launcher {launcher}")
-    logs = prefix_logs(config, tmp_path_factory)
-    PREFIX_LOGS[:] = [logs]
-    path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
+    made = config.getoption("--prefix-from")
+    if made:
+        # Beside the one it copies, on the same file system, so that its
+        # system folders are links.
+        path = tempfile.mkdtemp(prefix="copy.", dir=os.path.abspath(made))
+        PREFIX_LOGS[:] = [os.path.join(os.path.abspath(made), "logs")]
+    else:
+        path = tempfile.mkdtemp(prefix="launcher-e2e.", dir="/tmp")
+        PREFIX_LOGS[:] = [str(tmp_path_factory.mktemp("prefix-logs", numbered=False))]
     session_wine = wine_module.Wine(path)
     try:
-        shared = shared_prefix_folder(config)
-        if shared:
-            copy_shared_prefix(config, shared, path, logs)
+        if made:
+            prefixes.copy_made(os.path.abspath(made), path)
         else:
-            make_prefix(config, session_wine, logs)
+            make_prefix(config, session_wine, PREFIX_LOGS[0])
         yield session_wine
     finally:
         session_wine.kill()

@@ -1,14 +1,23 @@
 """A prefix made ready for the roads: the exes laid in C:\\e2e\\bin under the
 names the driver run gives them, and the prefix set up on an X screen of
 its own before any window manager starts (a prefix made under openbox once
-hung in its set-up). The suite makes one fresh for its session; the run
-command sets its own up once and lays the exes in again on every run."""
+hung in its set-up). A pytest session makes one fresh for itself, or copies
+the one the test command's fixture made once for its Wine and build; the
+run command sets its own up once and lays the exes in again on every run.
 
+  python3 prefixes.py make <folder> --bits 32|64 --launcher <exe> --tools <folder>
+      the test command's fixture: <folder>/prefix made afresh, its logs in
+      <folder>/logs, and <folder>/made once it is whole
+"""
+
+import argparse
 import os
 import shutil
+import sys
 
 import x_server
 from waits import Fault
+from wine import Wine
 
 TOOLS = ("e2e_driver", "stand_in_game", "stand_in_debugger")
 # Each exe's name in C:\e2e\bin, where the driver run finds it.
@@ -43,3 +52,65 @@ def set_up(wine, logs, bits):
         raise Fault("the prefix has no C:\\windows\\syswow64: 32-bit Wine (wine32:i386) "
                     "is missing")
     return said
+
+
+# A prefix's system folders: 1.2 of its 1.3 GB, Wine's DLLs, which no
+# program writes; a copy links them, and copies the rest.
+SYSTEM_FOLDERS = tuple(os.path.join("drive_c", "windows", folder)
+                       for folder in ("system32", "syswow64", "winsxs"))
+
+
+def copy(prefix, path):
+    """The prefix copied to path, its system folders linked where path is
+    on the same file system (else copied too)."""
+    def link_or_copy(source, target):
+        if os.path.relpath(source, prefix).startswith(SYSTEM_FOLDERS):
+            try:
+                return os.link(source, target)
+            except OSError:
+                pass  # another file system: copied
+        return shutil.copy2(source, target)
+
+    shutil.copytree(prefix, path, symlinks=True, copy_function=link_or_copy, dirs_exist_ok=True)
+
+
+def copy_made(folder, path):
+    """The prefix the fixture made in folder, copied to path; a fault when
+    it was not made, or not whole."""
+    if not os.path.exists(os.path.join(folder, "made")):
+        raise Fault(f"no prefix was made in {folder}: its fixture (prefixes.py make) did not "
+                    f"run, or failed (its logs: {os.path.join(folder, 'logs')})")
+    copy(os.path.join(folder, "prefix"), path)
+
+
+def make(folder, bits, launcher, tools):
+    """The fixture's prefix, made afresh in folder."""
+    shutil.rmtree(folder, ignore_errors=True)
+    logs = os.path.join(folder, "logs")
+    os.makedirs(logs)
+    wine = Wine(os.path.join(folder, "prefix"))
+    lay_out_exes(wine, launcher, tools)
+    print(set_up(wine, logs, bits))
+    open(os.path.join(folder, "made"), "w").close()
+
+
+def main(arguments):
+    parser = argparse.ArgumentParser(description="the test command's prefix fixture")
+    parser.add_argument("what", choices=("make",))
+    parser.add_argument("folder")
+    parser.add_argument("--bits", type=int, choices=(32, 64), required=True)
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--tools", required=True)
+    options = parser.parse_args(arguments)
+    try:
+        make(os.path.abspath(options.folder), options.bits, os.path.abspath(options.launcher),
+             os.path.abspath(options.tools))
+    except Fault as fault:
+        print(f"prefixes.py: the prefix could not be made: {fault} (its logs: "
+              f"{os.path.join(os.path.abspath(options.folder), 'logs')})")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -55,31 +55,39 @@ def test_each_set_up_wait_ends_within_the_wait_around_it(inner, outer, what):
     inside(inner() + bounds.SHELL_SECONDS, outer, f"{what}, with bash around it")
 
 
-def test_the_installs_end_within_their_steps():
+def test_the_installs_and_builds_end_within_their_tests_and_e2e_sh():
     for name, seconds in (("update_seconds", bounds.APT_UPDATE_SECONDS),
                           ("install_seconds", bounds.APT_INSTALL_SECONDS)):
         assert shell_bound("install-deps.sh", name) == seconds, f"install-deps.sh's {name}"
     for name, seconds in (("debootstrap_seconds", bounds.DEBOOTSTRAP_SECONDS),
                           ("install_seconds", bounds.ROOT_INSTALL_SECONDS)):
         assert shell_bound("debian13-root.sh", name) == seconds, f"debian13-root.sh's {name}"
-    inside(bounds.install_seconds(), bounds.TEST_ALL_STEPS["install"], "the host's installs")
-    inside(bounds.root_seconds(), bounds.TEST_ALL_STEPS["root"],
-           "the Debian 13 root, made twice")
+    for name, seconds in (("build_seconds", bounds.E2E_BUILD_SECONDS),
+                          ("root_seconds", bounds.E2E_ROOT_SECONDS)):
+        assert shell_bound("e2e.sh", name) == seconds, f"e2e.sh's {name}"
+    # install-deps.sh wine10: its apt-get calls, then the root made, twice
+    # at worst.
+    root = bounds.install_seconds() + bounds.root_seconds() + bounds.SHELL_SECONDS
+    inside(root, bounds.ROOT_TEST_SECONDS, "the Debian 13 root within its test")
+    inside(root, bounds.E2E_ROOT_SECONDS, "the Debian 13 root within e2e.sh's bound on it")
+    builds = bounds.install_seconds() + 2 * (bounds.CONFIGURE_SECONDS + bounds.BUILD_SECONDS)
+    inside(builds, bounds.E2E_BUILD_SECONDS, "e2e.sh's installs and two builds")
+    inside(bounds.CONFIGURE_SECONDS + bounds.BUILD_SECONDS, bounds.BUILD_TEST_SECONDS,
+           "a preset's configure and build within its test")
+
+
+def test_a_prefix_is_made_within_its_test():
+    inside(bounds.SHORT_PROGRAM_SECONDS + bounds.prefix_seconds() + bounds.SHELL_SECONDS,
+           bounds.PREFIX_TEST_SECONDS, "Wine's environment, then the prefix made")
 
 
 @pytest.mark.parametrize("wine", WINES)
-def test_a_bare_settings_whole_driver_run_ends_within_its_ctest_case(wine):
+def test_each_setting_ends_within_its_test(wine):
     for setting in SETTINGS:
-        if setting.desktop is None and wine in setting.wines:
-            inside(bounds.prefix_seconds() + bounds.setting_seconds(setting, len(setting.roads)),
+        if wine in setting.wines:
+            inside(bounds.setting_seconds(setting, len(setting.roads)),
                    bounds.CTEST_END_TO_END_SECONDS,
-                   f"the prefix, then {setting.name}'s {len(setting.roads)} roads on Wine {wine}")
-
-
-@pytest.mark.parametrize("wine", WINES)
-def test_a_driver_that_never_ends_fails_the_whole_suite_within_its_ctest_case(wine):
-    inside(bounds.hung_driver_suite_seconds(SETTINGS, wine), bounds.CTEST_END_TO_END_SECONDS,
-           f"every setting of Wine {wine} on one worker, each driver hanging")
+                   f"{setting.name}'s {len(setting.roads)} roads on Wine {wine}")
 
 
 def test_a_run_of_the_run_command_at_its_worst_ends_within_its_test():
@@ -89,7 +97,7 @@ def test_a_run_of_the_run_command_at_its_worst_ends_within_its_test():
 
 
 def test_the_test_command_ends_within_ci():
-    inside(bounds.CTEST_END_TO_END_SECONDS, bounds.TEST_ALL_STEPS["end-to-end"],
-           "an end-to-end ctest case within its step")
-    inside(bounds.test_all_seconds(), bounds.CI_SECONDS,
-           "test-all.sh's longest chain of steps within CI's run")
+    """Its host installs, CTest's configure, then its CTest run within its
+    own limit, which ends every test still running."""
+    inside(bounds.install_seconds() + bounds.CONFIGURE_SECONDS + bounds.TEST_COMMAND_SECONDS,
+           bounds.CI_SECONDS, "the test command within CI's run")
