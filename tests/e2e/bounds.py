@@ -92,7 +92,8 @@ PROGRAM_KILLED_SECONDS = 5
 X_CLIENT_SECONDS = 5
 SHORT_PROGRAM_SECONDS = 10
 # The player at the desktop: each request carried out within its own time,
-# the box's focus waited for within it; and its stop.
+# the box's frame by the window manager and then its focus waited for
+# within FOCUS_SECONDS; and its stop.
 PLAYER_REQUEST_SECONDS = 20
 FOCUS_SECONDS = 5
 PLAYER_STOP_SECONDS = 10

@@ -141,14 +141,22 @@ class LinuxPlayer:
             return "the box has no X window of its own", []
         else:
             target = f"the box (X window {box})"
-        # A window the window manager manages has its frame's extents set on it.
+        # A window the window manager manages has its frame's extents set on
+        # it, once the window manager has framed it: a busy one may do so
+        # after the box is shown, so the frame is waited for, and then the
+        # focus, within the one time both have.
+        end = time.monotonic() + FOCUS_SECONDS
         frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS")
+        while (frame is not None and "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame
+               and time.monotonic() < end):
+            time.sleep(0.1)
+            frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS")
         if frame is None:
             # Not read is not the same as none: a busy X server may not answer.
             return f"{target}'s frame could not be read: {self.x_client_fault}", []
         if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
-            return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS): "
-                    "Wine does not let the window manager manage it"), []
+            return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS "
+                    f"in {FOCUS_SECONDS} s): Wine does not let the window manager manage it"), []
         if self.focus == "pointer":
             # Where the desktop names no active window, a key goes to the
             # window under the pointer; if it names one now, this desktop
@@ -162,7 +170,6 @@ class LinuxPlayer:
                 return "xdotool could not move the pointer or press Return", []
             return None, [f"Return pressed: the desktop names no active window; the pointer "
                           f"rested on {target}"]
-        end = time.monotonic() + FOCUS_SECONDS
         active = xdotool("getactivewindow")
         while active != box and time.monotonic() < end:
             time.sleep(0.1)

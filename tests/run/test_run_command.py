@@ -88,13 +88,19 @@ def test_a_driver_that_does_not_do_its_job_fails_the_run_saying_why(home, exes, 
 
 
 def test_a_later_run_leaves_a_failed_runs_folder_and_forgets_the_passed_ones(home, exes, bound):
+    runs = os.path.join(home, "runs")
+
+    def passed():
+        return [name for name in os.listdir(runs) if os.path.exists(os.path.join(runs, name,
+                                                                                 "passed"))]
+
+    assert run_command(home, exes, bound)[0] == 0
+    first_passed = passed()
     status, lines, _ = run_command(home, exes, bound, "exits-3")
     assert status != 0
     failed = lines[-1].rpartition("; what it saw: ")[2]
     kept = sorted(os.listdir(failed))
-    status, _, _ = run_command(home, exes, bound)
-    assert status == 0
+    assert run_command(home, exes, bound)[0] == 0
     assert sorted(os.listdir(failed)) == kept, f"{failed} was written by the run after it"
-    runs = os.path.join(home, "runs")
-    passed = [name for name in os.listdir(runs) if os.path.exists(os.path.join(runs, name, "passed"))]
-    assert len(passed) == 1, f"the runs that passed before the last are kept: {passed}"
+    assert len(passed()) == 1 and passed() != first_passed, (
+        f"the run that passed before the last is kept: {first_passed}, {passed()}")
