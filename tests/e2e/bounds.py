@@ -125,6 +125,22 @@ WINE_WAIT_END_SECONDS = 60
 X_START_SECONDS = 10
 DESKTOP_START_SECONDS = 90
 FREE_AREA_SECONDS = 10
+# The steps of a desktop's start (desktops.py, screens.py), each within
+# what is left of its time: a window manager taking the display (openbox;
+# xfwm4, which xfce4-session starts after itself), a program's first window
+# (xfce4-clipman), a bus's address, GNOME Shell naming its displays and its
+# top bar's free area, a monitor made the primary one, Plasma's shell
+# showing its panel.
+WINDOW_MANAGER_SECONDS = 10
+SESSION_WINDOW_MANAGER_SECONDS = 30
+FIRST_WINDOW_SECONDS = 10
+BUS_ADDRESS_SECONDS = 10
+DISPLAYS_NAMED_SECONDS = 30
+TOP_BAR_SECONDS = 30
+PRIMARY_MONITOR_SECONDS = 10
+PANEL_SECONDS = 60
+# Wine's own word on its version.
+WINE_VERSION_SECONDS = 30
 
 # Judging a road's records once its driver run has ended: printing them,
 # keeping what it saw.

@@ -103,15 +103,6 @@ def check_the_choice(config):
                                     f"this run does not have: {cases[0].skip}")
 
 
-def settings_to_run(config):
-    """The settings whose tests this run may run, before -k has chosen."""
-    wine = config.getoption("--wine")
-    roads, chosen = config.getoption("--road"), config.getoption("--setting")
-    return [setting for setting in SETTINGS if wine in setting.wines
-            and (not roads and not chosen or setting.name in chosen
-                 or any(setting.test_name(road) in roads for road in setting.roads))]
-
-
 @pytest.hookimpl(tryfirst=True)
 def pytest_configure(config):
     ROADS.update(read_roads())

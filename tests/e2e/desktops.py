@@ -10,7 +10,10 @@ import shutil
 import subprocess
 
 import x_server
-from bounds import SHORT_PROGRAM_SECONDS, X_CLIENT_SECONDS
+from bounds import (DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS, PANEL_SECONDS,
+                    PRIMARY_MONITOR_SECONDS, SESSION_WINDOW_MANAGER_SECONDS,
+                    SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS, WINDOW_MANAGER_SECONDS,
+                    X_CLIENT_SECONDS)
 from waits import Fault, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
@@ -64,7 +67,8 @@ class Openbox:
                        "strut_policy = follow_size\nautohide = 0\nwm_menu = 0\n")
         screen.start_program("openbox", ["openbox", "--sm-disable"])
         screen.start_program("tint2", ["tint2", "-c", rc])
-        screen.wait(10, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
+        screen.wait(WINDOW_MANAGER_SECONDS,
+                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
                     lambda: f"openbox did not take display {screen.display} as its window manager")
         if self.clipboard_manager:
             start_clipboard_manager(screen)
@@ -92,7 +96,8 @@ class Xfce:
         screen.env["XDG_CURRENT_DESKTOP"] = "XFCE"
         screen.start_bus("session")
         screen.start_program("xfce4-session", ["xfce4-session"])
-        screen.wait(30, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
+        screen.wait(SESSION_WINDOW_MANAGER_SECONDS,
+                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
                     lambda: f"xfwm4 did not take display {screen.display} as its window manager")
 
 
@@ -103,8 +108,9 @@ def start_clipboard_manager(screen):
     if "DBUS_SESSION_BUS_ADDRESS" not in screen.env:
         screen.start_bus("session")
     screen.start_program("xfce4-clipman", ["xfce4-clipman"])
-    screen.wait(10, lambda: screen.run(["xdotool", "search", "--classname", "xfce4-clipman"],
-                                       X_CLIENT_SECONDS, "xdotool", check=False).returncode == 0,
+    screen.wait(FIRST_WINDOW_SECONDS,
+                lambda: screen.run(["xdotool", "search", "--classname", "xfce4-clipman"],
+                                   X_CLIENT_SECONDS, "xdotool", check=False).returncode == 0,
                 lambda: f"xfce4-clipman made no window on display {screen.display}")
 
 
@@ -163,7 +169,7 @@ class Gnome:
             wayland = re.search(r"Using Wayland display name '([^']+)'", log)
             return x and wayland and (x.group(1), wayland.group(1))
 
-        display, wayland = screen.wait(30, displays_named,
+        display, wayland = screen.wait(DISPLAYS_NAMED_SECONDS, displays_named,
                                        lambda: "gnome-shell named no X display for Xwayland")
         auth = sorted(glob.glob(os.path.join(screen.env["XDG_RUNTIME_DIR"],
                                              ".mutter-Xwaylandauth.*")))
@@ -171,11 +177,12 @@ class Gnome:
                           XAUTHORITY=auth[0] if auth else "/dev/null")
         # GNOME sets the free area once its top bar is up, which takes a
         # while; then its display configuration can be changed.
-        screen.wait_for_free_area(30)
+        screen.wait_for_free_area(TOP_BAR_SECONDS)
         if self.primary != 0:
             self._make_primary(screen)
-            screen.wait(10, lambda: re.search(rf"[0-9]+: \+\*Meta-{self.primary} ",
-                                              x_server.monitors(screen.env)),
+            screen.wait(PRIMARY_MONITOR_SECONDS,
+                        lambda: re.search(rf"[0-9]+: \+\*Meta-{self.primary} ",
+                                          x_server.monitors(screen.env)),
                         lambda: f"the X side does not name Meta-{self.primary} the primary "
                                 f"monitor ({x_server.monitors(screen.env)})")
 
@@ -238,7 +245,7 @@ class Plasma:
         screen.start_program("kwin_wayland", ["kwin_wayland", "--virtual", "--xwayland",
                                               "--width", width, "--height", height,
                                               f"sh -c '{session}'"])
-        panels = screen.wait(60, lambda: self._panels(screen), lambda: (
+        panels = screen.wait(PANEL_SECONDS, lambda: self._panels(screen), lambda: (
             "Plasma's shell showed no panel (" + screen.log_of("plasmashell")[-300:] + ")"))
         print(f"desktop: Plasma's panels (location, height): {panels}")
 
@@ -261,9 +268,18 @@ class Plasma:
                               WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
         script = ('var p = panels(), out = []; for (var i = 0; i < p.length; i++) '
                   'out.push(p[i].location + " " + p[i].height); print(out.join(";"));')
-        said = screen.run(["gdbus", "call", "--session", "--dest", "org.kde.plasmashell",
-                           "--object-path", "/PlasmaShell", "--method",
-                           "org.kde.PlasmaShell.evaluateScript", script], SHORT_PROGRAM_SECONDS,
-                          "gdbus", check=False, stderr=subprocess.DEVNULL)
+        # Asked until it answers with its panels, within the panel's time: a
+        # shell still starting may keep one gdbus waiting past its own bound,
+        # which is not yet an answer.
+        try:
+            said = screen.run(["gdbus", "call", "--session", "--dest", "org.kde.plasmashell",
+                               "--object-path", "/PlasmaShell", "--method",
+                               "org.kde.PlasmaShell.evaluateScript", script],
+                              SHORT_PROGRAM_SECONDS, "gdbus", check=False,
+                              stderr=subprocess.DEVNULL)
+        except Fault as fault:
+            if "did not end" not in str(fault):
+                raise
+            return None
         found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
         return found.group(1) if found and found.group(1) else None

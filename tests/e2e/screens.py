@@ -21,7 +21,7 @@ import time
 import linux_clipboards
 import readings
 import x_server
-from bounds import DESKTOP_START_SECONDS, FREE_AREA_SECONDS
+from bounds import BUS_ADDRESS_SECONDS, DESKTOP_START_SECONDS, FREE_AREA_SECONDS
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
 from programs import Program, log_words, stop_all
@@ -195,7 +195,7 @@ class Screen:
         bus_type = ["--session"] if bus == "session" else [f"--config-file={self.system_bus()}"]
         program = self.start_program(f"dbus-daemon-{bus}", ["dbus-daemon", *bus_type, "--nofork",
                                                      "--nopidfile", "--print-address=1"])
-        address = self.wait(10, lambda: program.words() if "=" in program.words() else None,
+        address = self.wait(BUS_ADDRESS_SECONDS, lambda: program.words() if "=" in program.words() else None,
                             lambda: f"dbus-daemon gave no address for the {bus} bus")
         self.env[f"DBUS_{bus.upper()}_BUS_ADDRESS"] = address.split()[0]
 

@@ -20,7 +20,7 @@ def windows_path(path):
 
 
 def version():
-    return run([WINE64, "--version"], 30, "wine --version").stdout.strip()
+    return run([WINE64, "--version"], bounds.WINE_VERSION_SECONDS, "wine --version").stdout.strip()
 
 
 class Wine:

@@ -1,4 +1,5 @@
-"""The run command's test's options: the exes it runs."""
+"""The run command's test's options: the exes it runs; the suite's modules on
+its path."""
 
 import os
 import sys
@@ -6,8 +7,8 @@ import sys
 import pytest
 
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The suite's modules, bounds.py among them, the one owner of every bound.
 sys.path.insert(0, os.path.join(CHECKOUT, "tests", "e2e"))
-import bounds  # noqa: E402  (the suite's, the one owner of every bound)
 
 
 def pytest_addoption(parser):
