@@ -277,7 +277,9 @@ std::string RunRoad(const Road& road, int number, const RunShared& run,
   // A road that failed before the game's note is not kept waiting for it,
   // but one that shows the width, which names the width the game was given
   // first.
-  const bool showsTheWidth = ShowsTheWidth(run.Readings);
+  // Only a launcher that was started can have given a width: a road that
+  // failed before it started says its own fault alone.
+  const bool showsTheWidth = ShowsTheWidth(run.Readings) && launched.ProcessId != 0;
   const bool readNote = road.GameRuns && (found.empty() || showsTheWidth);
   const std::string note = readNote ? ReadGameNote(place) : "";
   if (found.empty())
