@@ -96,7 +96,7 @@ is_whole() {
 # desktop's helpers, a bus) is ended with it.
 enter() {
   local child workdir=${LAUNCHER_ROOT_WORKDIR:-$checkout}
-  mkdir -p "$root$checkout" "$root$workdir" "$root$tests_kept"
+  mkdir -p "$root$checkout" "$root$workdir"
   mkdir -p -m 0700 "$tests_kept"
   unshare --mount --pid --fork --kill-child --propagation private bash -c '
     set -e
@@ -106,12 +106,24 @@ enter() {
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
     mount --bind "$checkout" "$root$checkout"
+    # A /tmp of its own (in memory), as /run: an X server killed at the
+    # stop of a screen leaves its lock file there, and, each command having
+    # a process namespace of its own, the pid in it is a live process of the
+    # next command, so that in a shared /tmp the files piled up until the
+    # Xwayland of GNOME found no display number to lock ("Gave up after
+    # trying to lock different X11 display lock file 50 times").
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
+    # The folders the X servers and session managers put their sockets in,
+    # as the system makes them at boot (systemd-tmpfiles): mutter will not
+    # start Xwayland without them.
+    mkdir -m 1777 "$root/tmp/.X11-unix" "$root/tmp/.ICE-unix"
+    mkdir -p "$root$tests_kept"
     # The folders of pytest, shared: what a test kept is at the same path on the
     # host, where the person reading its message opens it.
     mount --bind "$tests_kept" "$root$tests_kept"
     case "$workdir/" in
       "$checkout"/*) ;;
-      *) mount --bind "$workdir" "$root$workdir" ;;
+      *) mkdir -p "$root$workdir" && mount --bind "$workdir" "$root$workdir" ;;
     esac
     mkdir -p "$root/dev/shm"
     mount -t tmpfs -o mode=0755 tmpfs "$root/run"
