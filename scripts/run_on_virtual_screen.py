@@ -110,10 +110,10 @@ def run_roads(options, table):
     road judged and printed. Returns the faults, by road ("" for the
     run's own)."""
     wine = Wine(options.prefix)
-    prefixes.lay_out_exes(wine, options.launcher, options.tools, options.driver)
     logs = os.path.join(options.folder, "prefix-logs")
     os.makedirs(logs)
-    said = prefixes.set_up(wine, logs, bits=32)
+    said = prefixes.make_ready(wine, options.launcher, options.tools, logs, bits=32,
+                               driver=options.driver)
     if said:
         print(said, flush=True)
     screen = Screen(SETTING, wine, options.folder)

@@ -335,8 +335,7 @@ def make_prefix(config, wine, logs):
     """The prefix made fresh in wine's folder, with the exes in
     C:\\e2e\\bin (prefixes.py)."""
     launcher, tools = launcher_and_tools(config)
-    prefixes.lay_out_exes(wine, launcher, tools)
-    print(prefixes.set_up(wine, logs, config.getoption("--bits")))
+    print(prefixes.make_ready(wine, launcher, tools, logs, config.getoption("--bits")))
 
 
 @pytest.fixture(scope="session")

@@ -14,7 +14,7 @@ from bounds import (DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS, PANEL_SECONDS,
                     PRIMARY_MONITOR_SECONDS, SESSION_WINDOW_MANAGER_SECONDS,
                     SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS, WINDOW_MANAGER_SECONDS,
                     X_CLIENT_SECONDS)
-from waits import Fault, run
+from waits import Fault, RanOut, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
 ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
@@ -277,9 +277,7 @@ class Plasma:
                                "org.kde.PlasmaShell.evaluateScript", script],
                               SHORT_PROGRAM_SECONDS, "gdbus", check=False,
                               stderr=subprocess.DEVNULL)
-        except Fault as fault:
-            if "did not end" not in str(fault):
-                raise
+        except RanOut:
             return None
         found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
         return found.group(1) if found and found.group(1) else None

@@ -36,6 +36,13 @@ def lay_out_exes(wine, launcher, tools, driver=None):
         shutil.copy(source, os.path.join(bin_dir, NAMES[tool]))
 
 
+def make_ready(wine, launcher, tools, logs, bits, driver=None):
+    """The exes laid out, then the prefix set up; returns what the set-up
+    said."""
+    lay_out_exes(wine, launcher, tools, driver)
+    return set_up(wine, logs, bits)
+
+
 def set_up(wine, logs, bits):
     """Sets the prefix up (at once where it already is, for these
     settings) on a screen of its own, then ends Wine; its X server's log
@@ -89,8 +96,7 @@ def make(folder, bits, launcher, tools):
     logs = os.path.join(folder, "logs")
     os.makedirs(logs)
     wine = Wine(os.path.join(folder, "prefix"))
-    lay_out_exes(wine, launcher, tools)
-    print(set_up(wine, logs, bits))
+    print(make_ready(wine, launcher, tools, logs, bits))
     open(os.path.join(folder, "made"), "w").close()
 
 

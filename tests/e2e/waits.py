@@ -12,6 +12,10 @@ class Fault(Exception):
     test's message, without a traceback."""
 
 
+class RanOut(Fault):
+    """A program run to its end (run) did not end within its bound."""
+
+
 def wait_until(holds, seconds, what, watched=lambda: (), step=0.1):
     """Calls holds() until it returns something true, and returns that.
     what() says, when the time is up, what did not happen. Every program
@@ -43,7 +47,7 @@ def run(command, seconds, what, check=True, **options):
     try:
         done = subprocess.run(command, timeout=seconds, **options)
     except subprocess.TimeoutExpired:
-        raise Fault(f"time ran out: {what} did not end in {seconds:g} s") from None
+        raise RanOut(f"time ran out: {what} did not end in {seconds:g} s") from None
     except OSError as error:
         raise Fault(f"{what} could not be started: {error}") from None
     if check and done.returncode != 0:
