@@ -74,10 +74,9 @@ def split_trace(folder):
 
 def judged(screen, road, folder):
     """The road's record, judged as the suite judges it, the judge's words
-    kept in the road's folder: the record, and its fault or None."""
-    record = screen.bare_run.roads.get(road)
-    if record is None:
-        return None, f"the driver wrote no record of the road {road}"
+    kept in the road's folder: the record, and its fault or None. A driver
+    run without a fault has a record of every road asked for, in turn."""
+    record = screen.bare_run.roads[road]
     with open(os.path.join(folder, "judged.txt"), "w") as words, contextlib.redirect_stdout(words):
         try:
             screen.judge_bare_road(road, folder)
@@ -133,8 +132,7 @@ def run_roads(options, table):
         folder = os.path.join(options.folder, "roads", road)
         os.makedirs(folder)
         record, fault = judged(screen, road, folder)
-        if record is not None:
-            print("\n".join(person_view.road_lines(record)), flush=True)
+        print("\n".join(person_view.road_lines(record)), flush=True)
         if fault is None and (missing := missing_pictures(driver_run.folder, road, kinds)):
             fault = f"no picture saved of its box {', '.join(missing)}"
         if fault:
