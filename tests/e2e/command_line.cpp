@@ -3,7 +3,7 @@
 
 const char kUsage[] =
     "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> --trace <file> "
-    "--road <name>... [--shots <dir>] [--player <dir>]\n"
+    "--table-road <name>... [--shots <dir>] [--player <dir>]\n"
     "       driver --show-clipboard\n";
 
 std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
@@ -25,13 +25,13 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       options->Shots = value;
     } else if (option == "--player") {
       options->PlayerFolder = value;
-    } else if (option == "--road") {
+    } else if (option == "--table-road") {
       options->Roads.push_back(value);
     } else {
       return "no option is called " + option;
     }
   }
   if (options->Trace.empty()) return "no --trace: the launcher's calls must be checked on every road";
-  if (options->Roads.empty()) return "no --road: a run of no road would pass by doing nothing";
+  if (options->Roads.empty()) return "no --table-road: a run of no road would pass by doing nothing";
   return "";
 }

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     if (road == nullptr) unknown += (unknown.empty() ? "" : ", ") + name;
     roads.push_back({road, number});
   }
-  if (!unknown.empty()) return Refuse("the driver's command line: no road is called " + unknown);
+  if (!unknown.empty())
+    return Refuse("the driver's command line: no road of the table is called " + unknown);
   const std::unique_ptr<Player> player =
       options.PlayerFolder.empty() ? BareScreenPlayer() : DesktopPlayer(options.PlayerFolder);
 

@@ -39,7 +39,7 @@ class DriverRun:
         if player_folder:
             command += ["--player", windows_path(player_folder)]
         for road in roads:
-            command += ["--road", road]
+            command += ["--table-road", road]
         self.display = env.get("DISPLAY")
         self.driver = None
         try:

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> roads;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--road") == 0) roads.push_back(argv[++i]);
+    if (std::strcmp(argv[i], "--table-road") == 0) roads.push_back(argv[++i]);
   }
   std::printf("{\"record\": \"readings\", \"saw\": [], \"checks\": [], \"fault\": null}\n");
   for (std::size_t i = 0; i < roads.size(); ++i) {
