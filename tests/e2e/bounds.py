@@ -219,10 +219,11 @@ def player_request_seconds():
 def desktop_road_seconds(clipboard_sides):
     """A desktop road's test at worst: the free area read before, the
     player's start, the driver on the one road, the player's stop, Wine's
-    end, the free area after and the clipboards read once Wine has
-    ended, the judging."""
+    end, the stop of what kept Wine's clipboard awake, the free area after
+    and the clipboards read once Wine has ended, the judging."""
     return (3 * X_CLIENT_SECONDS + driver_run_seconds(1) + PLAYER_STOP_SECONDS
-            + WINE_WAIT_END_SECONDS + clipboard_sides * X_CLIENT_SECONDS + JUDGING_SECONDS)
+            + WINE_WAIT_END_SECONDS + PROGRAM_STOP_SECONDS + PROGRAM_KILLED_SECONDS
+            + clipboard_sides * X_CLIENT_SECONDS + JUDGING_SECONDS)
 
 
 def screen_start_seconds(setting):

@@ -46,8 +46,10 @@ class Program:
         return log_words(self.log_path)
 
     def still_running(self):
-        if self.process.poll() is not None:
-            raise Fault(f"{self.name} ended on display {self.display}: {self.words()}")
+        status = self.process.poll()
+        if status is not None:
+            how = f"killed by signal {-status}" if status < 0 else f"exit code {status}"
+            raise Fault(f"{self.name} ended ({how}) on display {self.display}: {self.words()}")
 
     def stop(self):
         """Ends it and whatever it started in its session; a fault naming it

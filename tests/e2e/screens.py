@@ -15,6 +15,7 @@ import json
 import os
 import re
 import shutil
+import sys
 import tempfile
 import time
 
@@ -26,6 +27,9 @@ from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer
 from programs import Program, log_words, stop_all
 from waits import Fault, run, wait_until
+
+# What keeps Wine's clipboard thread from sleeping on an unsent answer.
+WAKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine_clipboard_waker.py")
 
 # The system bus's settings as the system has them.
 SYSTEM_BUS = "/usr/share/dbus-1/system.conf"
@@ -309,21 +313,33 @@ class Screen:
         if fault := self.free_area_fault():
             raise Fault(fault)
         player_folder = os.path.join(folder, "player")
-        player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
+        # From before the driver until Wine has ended: a clipboard manager
+        # may still be fetching the text after the driver.
+        waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
         faults_after, after = [], []
         try:
-            run = DriverRun(self.wine, self.env, folder, [road], player_folder)
+            player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
+            try:
+                run = DriverRun(self.wine, self.env, folder, [road], player_folder)
+            finally:
+                try:
+                    player.stop()
+                except Fault as fault:
+                    faults_after.append(str(fault))
+                ended = time.monotonic()
+                try:
+                    self.wine.wait_end(self.env)
+                    after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the "
+                                 "driver")
+                except Fault as fault:
+                    faults_after.append(str(fault))
         finally:
             try:
-                player.stop()
+                waker.still_running()
             except Fault as fault:
                 faults_after.append(str(fault))
-            ended = time.monotonic()
-            try:
-                self.wine.wait_end(self.env)
-                after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the driver")
-            except Fault as fault:
-                faults_after.append(str(fault))
+            if fault := waker.stop():
+                faults_after.append(fault)
             keep(self.logs(), os.path.join(folder, "logs"))
         if run.ran_out:
             self.ran_out = run.fault
