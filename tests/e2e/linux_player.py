@@ -145,7 +145,8 @@ class LinuxPlayer:
         # it, once the window manager has framed it: a busy one may do so
         # after the box is shown, so the frame is waited for, and then the
         # focus, within the one time both have.
-        end = time.monotonic() + FOCUS_SECONDS
+        start = time.monotonic()
+        end = start + FOCUS_SECONDS
         frame = x_client("xprop", "-id", box, "_NET_FRAME_EXTENTS")
         while (frame is not None and "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame
                and time.monotonic() < end):
@@ -157,6 +158,8 @@ class LinuxPlayer:
         if "_NET_FRAME_EXTENTS(CARDINAL) = " not in frame:
             return (f"{target} has no frame of the window manager's (no _NET_FRAME_EXTENTS "
                     f"in {FOCUS_SECONDS} s): Wine does not let the window manager manage it"), []
+        # How long the window manager took, for the bound's sake.
+        framed = f"framed in {time.monotonic() - start:.1f} s"
         if self.focus == "pointer":
             # Where the desktop names no active window, a key goes to the
             # window under the pointer; if it names one now, this desktop
@@ -169,7 +172,7 @@ class LinuxPlayer:
                     or xdotool("key", "Return") is None):
                 return "xdotool could not move the pointer or press Return", []
             return None, [f"Return pressed: the desktop names no active window; the pointer "
-                          f"rested on {target}"]
+                          f"rested on {target} ({framed})"]
         active = xdotool("getactivewindow")
         while active != box and time.monotonic() < end:
             time.sleep(0.1)
@@ -179,4 +182,5 @@ class LinuxPlayer:
                     f"window is {active or 'none'}"), []
         if xdotool("key", "Return") is None:
             return "xdotool could not press Return", []
-        return None, [f"Return pressed: {target} had the keyboard focus"]
+        return None, [f"Return pressed: {target} had the keyboard focus ({framed}, focused in "
+                      f"{time.monotonic() - start:.1f} s)"]
