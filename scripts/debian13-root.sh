@@ -93,12 +93,19 @@ is_whole() {
 # command, and no trace of a login manager (systemd's seats) is there. The
 # command runs in a process namespace of its own, as the child of its first
 # process: when it ends, or this script is killed, every process it left (a
-# desktop's helpers, a bus) is ended with it.
+# desktop's helpers, a bus) is ended with it. With own_network set (every
+# command but the install, which fetches packages), a network namespace
+# of its own too, no interface up: the abstract socket names that X
+# servers and session managers listen on (@/tmp/.X11-unix/X0,
+# @/tmp/.ICE-unix/<pid>) belong to the network namespace, not to the
+# mount's /tmp, and a process id is the same in every command's process
+# namespace, so that two Xfce sessions at once both wanted
+# @/tmp/.ICE-unix/105 ("Cannot establish any listening sockets").
 enter() {
   local child workdir=${LAUNCHER_ROOT_WORKDIR:-$checkout}
   mkdir -p "$root$checkout" "$root$workdir"
   mkdir -p -m 0700 "$tests_kept"
-  unshare --mount --pid --fork --kill-child --propagation private bash -c '
+  unshare --mount --pid ${own_network:+--net} --fork --kill-child --propagation private bash -c '
     set -e
     root=$1 checkout=$2 workdir=$3 tests_kept=$4
     shift 4
@@ -212,7 +219,7 @@ run() {
   for stale in "$binfmt"/launcher-debian13-i386-*; do
     [ -e "$stale" ] && [ ! -d "/proc/${stale##*-}" ] && echo -1 >"$stale"
   done
-  enter "$@"
+  own_network=1 enter "$@"
 }
 
 case "${1:-}" in
@@ -221,7 +228,7 @@ case "${1:-}" in
   # A 64-bit program: no binfmt entry is needed for it.
   wine-version)
     is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
-    enter timeout 60 /usr/lib/wine/wine64 --version
+    own_network=1 enter timeout 60 /usr/lib/wine/wine64 --version
     ;;
   *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version" >&2; exit 2 ;;
 esac
