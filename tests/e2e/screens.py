@@ -313,33 +313,32 @@ class Screen:
         if fault := self.free_area_fault():
             raise Fault(fault)
         player_folder = os.path.join(folder, "player")
-        # From before the driver until Wine has ended: a clipboard manager
-        # may still be fetching the text after the driver.
-        waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
+        player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
         faults_after, after = [], []
+        waker = None
         try:
-            player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
-            try:
-                run = DriverRun(self.wine, self.env, folder, [road], player_folder)
-            finally:
-                try:
-                    player.stop()
-                except Fault as fault:
-                    faults_after.append(str(fault))
-                ended = time.monotonic()
-                try:
-                    self.wine.wait_end(self.env)
-                    after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the "
-                                 "driver")
-                except Fault as fault:
-                    faults_after.append(str(fault))
+            # From before the driver until Wine has ended: a clipboard
+            # manager may still be fetching the text after the driver.
+            waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
+            run = DriverRun(self.wine, self.env, folder, [road], player_folder)
         finally:
             try:
-                waker.still_running()
+                player.stop()
             except Fault as fault:
                 faults_after.append(str(fault))
-            if fault := waker.stop():
-                faults_after.append(fault)
+            ended = time.monotonic()
+            try:
+                self.wine.wait_end(self.env)
+                after.append(f"    Wine ended {time.monotonic() - ended:.1f} s after the driver")
+            except Fault as fault:
+                faults_after.append(str(fault))
+            if waker:
+                try:
+                    waker.still_running()
+                except Fault as fault:
+                    faults_after.append(str(fault))
+                if fault := waker.stop():
+                    faults_after.append(fault)
             keep(self.logs(), os.path.join(folder, "logs"))
         if run.ran_out:
             self.ran_out = run.fault
