@@ -129,8 +129,8 @@ FREE_AREA_SECONDS = 10
 # what is left of its time: a window manager taking the display (openbox;
 # xfwm4, which xfce4-session starts after itself), a program's first window
 # (xfce4-clipman), a bus's address, GNOME Shell naming its displays and its
-# top bar's free area, a monitor made the primary one, Plasma's shell
-# showing its panel.
+# top bar's free area, a monitor made the primary one, KWin's session
+# command writing down its displays, Plasma's shell showing its panel.
 WINDOW_MANAGER_SECONDS = 10
 SESSION_WINDOW_MANAGER_SECONDS = 30
 FIRST_WINDOW_SECONDS = 10
@@ -138,6 +138,7 @@ BUS_ADDRESS_SECONDS = 10
 DISPLAYS_NAMED_SECONDS = 30
 TOP_BAR_SECONDS = 30
 PRIMARY_MONITOR_SECONDS = 10
+SESSION_DISPLAYS_SECONDS = 10
 PANEL_SECONDS = 60
 # Wine's own word on its version.
 WINE_VERSION_SECONDS = 30

@@ -11,9 +11,9 @@ import subprocess
 
 import x_server
 from bounds import (DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS, PANEL_SECONDS,
-                    PRIMARY_MONITOR_SECONDS, SESSION_WINDOW_MANAGER_SECONDS,
-                    SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS, WINDOW_MANAGER_SECONDS,
-                    X_CLIENT_SECONDS)
+                    PRIMARY_MONITOR_SECONDS, SESSION_DISPLAYS_SECONDS,
+                    SESSION_WINDOW_MANAGER_SECONDS, SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS,
+                    WINDOW_MANAGER_SECONDS, X_CLIENT_SECONDS)
 from waits import Fault, RanOut, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
@@ -225,6 +225,9 @@ class Plasma:
     with Xwayland, and Plasma's shell (with the activity manager it needs)
     started inside it, with its default panel."""
 
+    # The file that lets the session's command go on to start the shell.
+    X_SIDE_MANAGED = "x-side-managed"
+
     def __init__(self, size):
         self.size = size
 
@@ -235,37 +238,57 @@ class Plasma:
         WaylandSession.start(screen)
         folder = screen.folder
         width, height = self.size.split("x")
-        # KWin starts the shell with the displays it made in its
-        # environment, which the shell writes down first.
+        # KWin starts the session's command with the displays it made in
+        # its environment, which the command writes down first; it starts
+        # the shell once the X side is managed (see below).
         session = (f"env >{folder}/session.env.partial && "
                    f"mv {folder}/session.env.partial {folder}/session.env; "
+                   f"while [ ! -e {folder}/{self.X_SIDE_MANAGED} ]; do sleep 0.1; done; "
                    f"{ACTIVITY_MANAGER} >{folder}/kactivitymanagerd.log 2>&1 & "
                    f"echo $$ >{folder}/plasmashell.pid; "
                    f"exec plasmashell >{folder}/plasmashell.log 2>&1")
         screen.start_program("kwin_wayland", ["kwin_wayland", "--virtual", "--xwayland",
                                               "--width", width, "--height", height,
                                               f"sh -c '{session}'"])
+        screen.wait(SESSION_DISPLAYS_SECONDS, lambda: self._session_displays(screen),
+                    lambda: "KWin did not start the session's command")
+        # KWin writes the free area on the X side only when the area changes
+        # while it manages that side, and starts Xwayland only once an X
+        # client comes: a panel that reserved its height before then left
+        # the X side without a free area, one after it gave it one. The X
+        # side is managed before the shell starts, so that the panel's
+        # height is always there, as on Wine's side.
+        screen.wait(WINDOW_MANAGER_SECONDS,
+                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
+                    lambda: f"KWin did not take display {screen.display} as its window manager")
+        open(os.path.join(folder, self.X_SIDE_MANAGED), "w").close()
         panels = screen.wait(PANEL_SECONDS, lambda: self._panels(screen), lambda: (
             "Plasma's shell showed no panel (" + screen.log_of("plasmashell")[-300:] + ")"))
         print(f"desktop: Plasma's panels (location, height): {panels}")
 
-    def _panels(self, screen):
-        """Plasma's panels as its scripting interface gives them ("<location>
-        <height>" each), once the shell is up; sets the displays from the
-        session's environment."""
+    @staticmethod
+    def _session_displays(screen):
+        """Sets the displays from the session's environment, once its
+        command has written it down."""
         env_file = os.path.join(screen.folder, "session.env")
         if not os.path.exists(env_file):
-            return None
-        # KWin started the shell: from now on it is watched as the others are.
+            return False
+        with open(env_file) as file:
+            session = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
+        screen.env.update(DISPLAY=session.get("DISPLAY", ""),
+                          WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
+        return True
+
+    @staticmethod
+    def _panels(screen):
+        """Plasma's panels as its scripting interface gives them ("<location>
+        <height>" each), once the shell is up."""
+        # The session's command started the shell: from now on it is
+        # watched as the others are.
         pid_file = os.path.join(screen.folder, "plasmashell.pid")
         if os.path.exists(pid_file) and os.path.getsize(pid_file) > 0:
             with open(pid_file) as file:
                 screen.watch_pid("plasmashell", int(file.read()))
-        if "WAYLAND_DISPLAY" not in screen.env:
-            with open(env_file) as file:
-                session = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
-            screen.env.update(DISPLAY=session.get("DISPLAY", ""),
-                              WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
         script = ('var p = panels(), out = []; for (var i = 0; i < p.length; i++) '
                   'out.push(p[i].location + " " + p[i].height); print(out.join(";"));')
         # Asked until it answers with its panels, within the panel's time: a

@@ -133,11 +133,13 @@ SETTINGS = (
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",), dock=True),
             x_free_area="1840x1048 at 80,32", work_area="1840x1048 at 80,32",
             focus=Focus.POINTER, after_wine="kept"),
-    # Plasma's panel is its own: the X side has no free area, and Wine's work
-    # area is the whole screen. A Wayland program reads the clipboard too.
+    # Plasma's default panel, 34 pixels along the bottom, takes its height
+    # off the free area, on the X side and on Wine's alike. A Wayland
+    # program reads the clipboard too.
     Setting("plasma", DESKTOP_ROADS, "1920x1080", "Plasma", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
-            x_free_area="none", work_area="1920x1080 at 0,0", clipboards=("X", "Wayland")),
+            x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
+            clipboards=("X", "Wayland")),
     # With two monitors the X side's free area is the box around both less
     # the top bar; Wine's is the primary monitor's.
     Setting("two-monitors", ("Absent",), "3200x1080", "TwoMonitors", x_server="Xwayland",
