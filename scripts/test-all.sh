@@ -5,8 +5,9 @@
 # as fixtures; the unit tests, the release check, the run command's test,
 # the suite's own tables, and a test for each setting of the end-to-end
 # suite on each Wine and build. E2E_WORKERS is how many tests run at once
-# (default: half the cores this process may use, at least one; 1 runs one
-# after another). Each test's output is kept in build/all/output/, a
+# (default: half the cores this process may use, and at least two where it
+# may use two: the tests wait more than they compute; 1 runs one after
+# another). Each test's output is kept in build/all/output/, a
 # failing test's printed whole; CTest's summary ends the run, which exits 0
 # only when every test passed. The whole CTest run ends within its own
 # limit (tests/e2e/bounds.py), inside CI's.
@@ -15,7 +16,8 @@ cd "$(dirname "$0")/.."
 started=$(date +%s)
 
 cores=$(nproc)
-workers=${E2E_WORKERS:-$(( cores / 2 > 1 ? cores / 2 : 1 ))}
+least=$(( cores < 2 ? cores : 2 ))
+workers=${E2E_WORKERS:-$(( cores / 2 > least ? cores / 2 : least ))}
 if ! [[ "$workers" =~ ^[1-9][0-9]*$ ]]; then
   echo "test-all.sh: E2E_WORKERS=$workers: the number of tests to run at once, 1 or more" >&2
   exit 2
