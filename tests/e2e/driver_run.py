@@ -41,6 +41,10 @@ class DriverRun:
         for road in roads:
             command += ["--table-road", road]
         self.display = env.get("DISPLAY")
+        # Wine's own errors about the driver go to its standard error, the
+        # trace, beside the launcher's relay lines: without them a driver
+        # that Wine could not start or ended at its start says nothing.
+        env = dict(env, WINEDEBUG="-all,err+all")
         self.driver = None
         try:
             self.driver = Program("driver", command, env, folder,
@@ -147,10 +151,21 @@ class DriverRun:
     def _ended_early(self, waiting_for):
         code = self.driver.process.returncode
         what = "its screen readings" if waiting_for == "readings" else f"the road {waiting_for}"
-        return f"the driver ended (exit code {code}) before {what}{self._said()}"
+        return f"the driver ended (exit code {code}) before {what}{self._said()}{self._wine_said()}"
 
     def _said(self):
         return f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
+
+    def _wine_said(self):
+        """Wine's own errors in the trace (its loader's "wine: ..." lines and
+        "err:" lines), the last of them, on one line."""
+        try:
+            with open(os.path.join(self.folder, "trace.txt"), "rb") as trace:
+                lines = trace.read().decode("utf-8", errors="replace").splitlines()
+        except OSError:
+            return ""
+        errors = [line for line in lines if line.startswith("wine:") or ":err:" in line]
+        return f"; Wine said: {' '.join(errors)[-500:]}" if errors else "; Wine said nothing"
 
     def readings_fault(self):
         """The fault of the driver's own checks of its screen readings, or None."""
