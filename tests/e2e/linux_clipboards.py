@@ -5,9 +5,13 @@ and by the suite once Wine has ended."""
 
 import re
 import subprocess
+import time
 
 from waits import Fault, run
 from bounds import X_CLIENT_SECONDS
+
+# The pause before a side that does not yet hold the text is read again.
+READ_AGAIN_SECONDS = 0.1
 
 READERS = {
     "X": (["xclip", "-o", "-selection", "clipboard"], r"target [A-Z0-9_]+ not available"),
@@ -39,6 +43,22 @@ def read(side, env, seconds):
     raise ClipboardUnreadable(f"{command[0]} could not read the clipboard: {said}")
 
 
+def read_until_held(side, want, env, seconds):
+    """What one side holds (as read()), read again until it is want, within
+    seconds in all; read once where want is None. Wine takes the X
+    selection in its clipboard thread once the clipboard has changed, not
+    in the call that changes it, so that a read just after the change may
+    find the selection as it was: seen under load as "target STRING not
+    available", and the text 0.2 s later."""
+    ends = time.monotonic() + seconds
+    while True:
+        text, why_none = read(side, env, ends - time.monotonic())
+        # Each read again has a second at least.
+        if want is None or text == want or ends - time.monotonic() < READ_AGAIN_SECONDS + 1:
+            return text, why_none
+        time.sleep(READ_AGAIN_SECONDS)
+
+
 class ClipboardUnreadable(Exception):
     pass
 
@@ -53,7 +73,7 @@ def check(sides, when, want, env, seconds=lambda: X_CLIENT_SECONDS):
     seen = []
     for side in sides:
         try:
-            text, why_none = read(side, env, seconds())
+            text, why_none = read_until_held(side, want, env, seconds())
         except ClipboardUnreadable as error:
             return seen, f"{side} clipboard {when}: {error}"
         held = f'"{escaped(text)}"' if text is not None else f"nothing ({why_none})"
