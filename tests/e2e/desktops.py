@@ -24,6 +24,13 @@ def xprop_root(screen, atom):
     return screen.run(["xprop", "-root", atom], X_CLIENT_SECONDS, "xprop", check=False).stdout
 
 
+def wait_for_window_manager(screen, seconds, name):
+    """Waits until a window manager, name, has taken the screen's X display
+    (it names its check window on the root)."""
+    screen.wait(seconds, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
+                lambda: f"{name} did not take display {screen.display} as its window manager")
+
+
 def package_version(package):
     """A Debian package's upstream version (4.18.1 of 4.18.1-1)."""
     version = run(["dpkg-query", "-W", "-f=${Version}", package], SHORT_PROGRAM_SECONDS, "dpkg-query",
@@ -67,9 +74,7 @@ class Openbox:
                        "strut_policy = follow_size\nautohide = 0\nwm_menu = 0\n")
         screen.start_program("openbox", ["openbox", "--sm-disable"])
         screen.start_program("tint2", ["tint2", "-c", rc])
-        screen.wait(WINDOW_MANAGER_SECONDS,
-                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
-                    lambda: f"openbox did not take display {screen.display} as its window manager")
+        wait_for_window_manager(screen, WINDOW_MANAGER_SECONDS, "openbox")
         if self.clipboard_manager:
             start_clipboard_manager(screen)
 
@@ -96,9 +101,7 @@ class Xfce:
         screen.env["XDG_CURRENT_DESKTOP"] = "XFCE"
         screen.start_bus("session")
         screen.start_program("xfce4-session", ["xfce4-session"])
-        screen.wait(SESSION_WINDOW_MANAGER_SECONDS,
-                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
-                    lambda: f"xfwm4 did not take display {screen.display} as its window manager")
+        wait_for_window_manager(screen, SESSION_WINDOW_MANAGER_SECONDS, "xfwm4")
 
 
 def start_clipboard_manager(screen):
@@ -258,9 +261,7 @@ class Plasma:
         # the X side without a free area, one after it gave it one. The X
         # side is managed before the shell starts, so that the panel's
         # height is always there, as on Wine's side.
-        screen.wait(WINDOW_MANAGER_SECONDS,
-                    lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
-                    lambda: f"KWin did not take display {screen.display} as its window manager")
+        wait_for_window_manager(screen, WINDOW_MANAGER_SECONDS, "KWin")
         open(os.path.join(folder, self.X_SIDE_MANAGED), "w").close()
         panels = screen.wait(PANEL_SECONDS, lambda: self._panels(screen), lambda: (
             "Plasma's shell showed no panel (" + screen.log_of("plasmashell")[-300:] + ")"))
