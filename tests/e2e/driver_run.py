@@ -157,14 +157,16 @@ class DriverRun:
         return f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
 
     def _wine_said(self):
-        """Wine's own errors in the trace (its loader's "wine: ..." lines and
-        "err:" lines), the last of them, on one line."""
+        """Wine's own errors in the trace (its loader's "wine: ..." and
+        preloader's "preloader: ..." lines, and "err:" lines), the last of
+        them, on one line, as the driver quotes them for the launcher."""
         try:
             with open(os.path.join(self.folder, "trace.txt"), "rb") as trace:
                 lines = trace.read().decode("utf-8", errors="replace").splitlines()
         except OSError:
             return ""
-        errors = [line for line in lines if line.startswith("wine:") or ":err:" in line]
+        errors = [line for line in lines
+                  if line.startswith(("wine:", "preloader:")) or ":err:" in line]
         return f"; Wine said: {' '.join(errors)[-500:]}" if errors else "; Wine said nothing"
 
     def readings_fault(self):

@@ -23,9 +23,32 @@ std::string TracingEnvironment() {
     if (_strnicmp(entry, "WINEDEBUG=", 10) != 0) block.append(entry, std::strlen(entry) + 1);
   }
   FreeEnvironmentStringsA(strings);
-  const char kTracing[] = "WINEDEBUG=-all,+pid,+relay";
+  // Wine's own errors too: a launcher that Wine cannot start says why.
+  const char kTracing[] = "WINEDEBUG=-all,err+all,+pid,+relay";
   block.append(kTracing, sizeof kTracing);
   return block + '\0';
+}
+
+std::string WineSaid(const std::string& traceFile, std::uint64_t offset) {
+  std::string trace;
+  ReadFileBytes(traceFile, &trace, offset);
+  std::string said;
+  std::size_t start = 0;
+  while (start < trace.size()) {
+    std::size_t end = trace.find('\n', start);
+    if (end == std::string::npos) end = trace.size();
+    std::string line = trace.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // The loader's and preloader's own words, and the err channel's lines.
+    if (line.rfind("wine:", 0) == 0 || line.rfind("preloader:", 0) == 0 ||
+        line.find(":err:") != std::string::npos) {
+      said += (said.empty() ? "" : " ") + line;
+    }
+  }
+  if (said.empty()) return "; Wine said nothing";
+  if (said.size() > 500) said = said.substr(said.size() - 500);
+  return "; Wine said: " + Escaped(said);
 }
 
 std::string CheckCalls(const std::string& traceFile, std::uint64_t offset, DWORD processId,

@@ -22,6 +22,11 @@ bool SetRelayedFunctions();
 // file.
 std::string TracingEnvironment();
 
+// Wine's own errors in the trace file from offset on (the loader's words
+// and the err channel's lines), the last 500 bytes of them, as
+// "; Wine said: ..." or "; Wine said nothing".
+std::string WineSaid(const std::string& traceFile, std::uint64_t offset);
+
 // Checks the calls process processId made from its image, in the trace
 // file from offset on, against the rules Windows holds them to on a road
 // with these facts. Returns an empty text or every broken rule.

@@ -101,9 +101,10 @@ std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPla
   std::string environment = TracingEnvironment();
   if (!CreateProcessA(place.Launcher.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0,
                       &environment[0], current.c_str(), &startup, &process)) {
+    const DWORD error = GetLastError();
     return Checked("the launcher's start",
                    "cannot start launcher: CreateProcessA failed with error " +
-                       std::to_string(GetLastError()));
+                       std::to_string(error) + WineSaid(run.Trace, launched->TraceStart));
   }
   launched->ProcessId = process.dwProcessId;
   // Until a box shows, the process may still be loading its libraries; a
