@@ -183,11 +183,28 @@ class Gnome:
         screen.wait_for_free_area(TOP_BAR_SECONDS)
         if self.primary != 0:
             self._make_primary(screen)
-            screen.wait(PRIMARY_MONITOR_SECONDS,
-                        lambda: re.search(rf"[0-9]+: \+\*Meta-{self.primary} ",
-                                          x_server.monitors(screen.env)),
-                        lambda: f"the X side does not name Meta-{self.primary} the primary "
-                                f"monitor ({x_server.monitors(screen.env)})")
+            screen.wait(PRIMARY_MONITOR_SECONDS, lambda: self._primary_fault(screen) is None,
+                        lambda: self._primary_fault(screen))
+
+    def _primary_fault(self, screen):
+        """Why the X side does not yet show the primary monitor as GNOME
+        makes it, or None: named primary, and the top bar's room taken from
+        its work area alone. GNOME moves the bar a moment after it names
+        the new primary, and a Wine that starts in between gives the bar's
+        room to the old one."""
+        listed = x_server.monitors(screen.env)
+        if not re.search(rf"[0-9]+: \+\*Meta-{self.primary} ", listed):
+            return f"the X side does not name Meta-{self.primary} the primary monitor ({listed})"
+        areas, line = x_server.monitor_work_areas(screen.env)
+        x = 0
+        for number, monitor in enumerate(self.monitors):
+            width, height = (int(n) for n in monitor.split("x"))
+            area = next((area for area in areas if x <= area[0] < x + width), None)
+            if area is None or (area == (x, 0, width, height)) == (number == self.primary):
+                return (f"GNOME's work areas on the X side do not yet leave room for its top "
+                        f"bar on Meta-{self.primary} alone ({line or 'none'})")
+            x += width
+        return None
 
     def _set_up_dock(self, screen):
         """The dock's extension enabled and set, in the session's own

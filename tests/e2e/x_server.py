@@ -81,6 +81,21 @@ def free_area(env):
     return f"{width}x{height} at {x},{y}", line
 
 
+def monitor_work_areas(env):
+    """The work area of each monitor as GTK's desktops give them on the X
+    side (_GTK_WORKAREAS_D0), each as (x, y, width, height), none where
+    the desktop gives none; and xprop's whole line. Wine takes these
+    before _NET_WORKAREA."""
+    said = run(["xprop", "-root", "_GTK_WORKAREAS_D0"], X_CLIENT_SECONDS,
+               "xprop -root _GTK_WORKAREAS_D0", env=env, check=False)
+    line = " ".join(said.stdout.split())
+    prefix = "_GTK_WORKAREAS_D0(CARDINAL) = "
+    if said.returncode != 0 or not line.startswith(prefix):
+        return [], line
+    numbers = [int(n) for n in line[len(prefix):].split(",")]
+    return [tuple(numbers[i:i + 4]) for i in range(0, len(numbers) - 3, 4)], line
+
+
 def monitors(env):
     """The monitors as xrandr lists them, on one line; None where xrandr is
     not there to ask."""
