@@ -19,6 +19,11 @@ from wine import windows_path
 EXIT_RAN_EVERY_ROAD, EXIT_READINGS_FAULT, EXIT_REFUSED = 0, 1, 2
 
 
+# How the lines that Wine writes itself, not through a debug channel, begin;
+# the driver's WineSaid picks the same when the launcher's start fails.
+WINE_OWN_LINES = ("wine:", "wineserver:", "wine client error", "preloader:")
+
+
 class DriverRun:
     """A finished run of the driver: its readings record, its road records by
     name; or the fault that ended it, which every road of it shares, and
@@ -157,16 +162,17 @@ class DriverRun:
         return f": it also said {' '.join(self.other)[-500:]}" if self.other else ""
 
     def _wine_said(self):
-        """Wine's own errors in the trace (its loader's "wine: ..." and
-        preloader's "preloader: ..." lines, and "err:" lines), the last of
-        them, on one line, as the driver quotes them for the launcher."""
+        """Wine's own errors in the trace (its loader's, preloader's and
+        server's own lines, "wine client error" lines, and "err:" lines), the
+        last of them, on one line, as the driver quotes them for the
+        launcher."""
         try:
             with open(os.path.join(self.folder, "trace.txt"), "rb") as trace:
                 lines = trace.read().decode("utf-8", errors="replace").splitlines()
         except OSError:
             return ""
         errors = [line for line in lines
-                  if line.startswith(("wine:", "preloader:")) or ":err:" in line]
+                  if line.startswith(WINE_OWN_LINES) or ":err:" in line]
         return f"; Wine said: {' '.join(errors)[-500:]}" if errors else "; Wine said nothing"
 
     def readings_fault(self):

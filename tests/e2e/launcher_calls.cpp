@@ -40,9 +40,13 @@ std::string WineSaid(const std::string& traceFile, std::uint64_t offset) {
     std::string line = trace.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    // The loader's and preloader's own words, and the err channel's lines.
-    if (line.rfind("wine:", 0) == 0 || line.rfind("preloader:", 0) == 0 ||
-        line.find(":err:") != std::string::npos) {
+    // What the loader, preloader and server write themselves, and the err
+    // channel's lines; driver_run.py picks the same (WINE_OWN_LINES) when
+    // the driver itself ends at its start.
+    bool own = line.find(":err:") != std::string::npos;
+    for (const char* lead : {"wine:", "wineserver:", "wine client error", "preloader:"})
+      own = own || line.rfind(lead, 0) == 0;
+    if (own) {
       said += (said.empty() ? "" : " ") + line;
     }
   }
