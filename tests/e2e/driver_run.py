@@ -19,9 +19,10 @@ from wine import windows_path
 EXIT_RAN_EVERY_ROAD, EXIT_READINGS_FAULT, EXIT_REFUSED = 0, 1, 2
 
 
-# How the lines that Wine writes itself, not through a debug channel, begin;
-# the driver's WineSaid picks the same when the launcher's start fails.
-WINE_OWN_LINES = ("wine:", "wineserver:", "wine client error", "preloader:")
+# How the lines that Wine writes itself, not through a debug channel, begin,
+# and the err channel's before a thread has its id; the driver's WineSaid
+# picks the same when the launcher's start fails.
+WINE_OWN_LINES = ("wine:", "wineserver:", "wine client error", "preloader:", "err:")
 
 
 class DriverRun:
@@ -163,9 +164,9 @@ class DriverRun:
 
     def _wine_said(self):
         """Wine's own errors in the trace (its loader's, preloader's and
-        server's own lines, "wine client error" lines, and "err:" lines), the
-        last of them, on one line, as the driver quotes them for the
-        launcher."""
+        server's own lines, "wine client error" lines, and the err channel's
+        lines), the last of them, on one line, as the driver quotes them for
+        the launcher."""
         try:
             with open(os.path.join(self.folder, "trace.txt"), "rb") as trace:
                 lines = trace.read().decode("utf-8", errors="replace").splitlines()

@@ -41,10 +41,11 @@ std::string WineSaid(const std::string& traceFile, std::uint64_t offset) {
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // What the loader, preloader and server write themselves, and the err
-    // channel's lines; driver_run.py picks the same (WINE_OWN_LINES) when
-    // the driver itself ends at its start.
+    // channel's lines (led by "err:" before a thread has its id);
+    // driver_run.py picks the same (WINE_OWN_LINES) when the driver itself
+    // ends at its start.
     bool own = line.find(":err:") != std::string::npos;
-    for (const char* lead : {"wine:", "wineserver:", "wine client error", "preloader:"})
+    for (const char* lead : {"wine:", "wineserver:", "wine client error", "preloader:", "err:"})
       own = own || line.rfind(lead, 0) == 0;
     if (own) {
       said += (said.empty() ? "" : " ") + line;
