@@ -354,9 +354,11 @@ const Rule kRules[] = {
 
 }  // namespace
 
-std::vector<TracedCall> ReadOwnCalls(const std::string& trace, unsigned long processId,
-                                     std::uint64_t base, std::uint64_t size) {
-  std::vector<TracedCall> calls;
+namespace {
+
+// The trace's lines, without their line ends.
+std::vector<std::string> TraceLines(const std::string& trace) {
+  std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < trace.size()) {
     std::size_t end = trace.find('\n', start);
@@ -364,7 +366,28 @@ std::vector<TracedCall> ReadOwnCalls(const std::string& trace, unsigned long pro
     std::string line = trace.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
+}  // namespace
+
+std::string WineOwnErrors(const std::string& trace) {
+  std::string errors;
+  for (const std::string& line : TraceLines(trace)) {
+    bool own = line.find(":err:") != std::string::npos;
+    for (const char* lead : {"wine:", "wineserver:", "wine client error", "preloader:", "err:"})
+      own = own || line.rfind(lead, 0) == 0;
+    if (own) errors += (errors.empty() ? "" : " ") + line;
+  }
+  return errors.size() > 500 ? errors.substr(errors.size() - 500) : errors;
+}
+
+std::vector<TracedCall> ReadOwnCalls(const std::string& trace, unsigned long processId,
+                                     std::uint64_t base, std::uint64_t size) {
+  std::vector<TracedCall> calls;
+  for (const std::string& line : TraceLines(trace)) {
     // "<pid>:<tid>:Call <dll>.<name>(<args>) ret=<address>" or
     // "<pid>:<tid>:Ret  <dll>.<name>() retval=<value> ret=<address>".
     std::size_t at = 0;

@@ -33,6 +33,13 @@ struct TracedCall {
 std::vector<TracedCall> ReadOwnCalls(const std::string& trace, unsigned long processId,
                                      std::uint64_t base, std::uint64_t size);
 
+// Wine's own errors in a trace, the last 500 bytes of them on one line:
+// the lines its loader, preloader and server write themselves, "wine
+// client error" lines, and the err channel's (led by "err:" where the
+// thread has no id yet). Empty when there are none. driver_run.py picks
+// the same lines (WINE_OWN_LINES) when the driver itself ends at its start.
+std::string WineOwnErrors(const std::string& trace);
+
 // What one road of the launcher must do, as far as the rules need it.
 struct RoadFacts {
   std::string ClipboardText;             // what a hand-off puts on the clipboard

@@ -20,8 +20,8 @@ EXIT_RAN_EVERY_ROAD, EXIT_READINGS_FAULT, EXIT_REFUSED = 0, 1, 2
 
 
 # How the lines that Wine writes itself, not through a debug channel, begin,
-# and the err channel's before a thread has its id; the driver's WineSaid
-# picks the same when the launcher's start fails.
+# and the err channel's before a thread has its id; the driver's
+# WineOwnErrors picks the same when the launcher's start fails.
 WINE_OWN_LINES = ("wine:", "wineserver:", "wine client error", "preloader:", "err:")
 
 

@@ -32,28 +32,8 @@ std::string TracingEnvironment() {
 std::string WineSaid(const std::string& traceFile, std::uint64_t offset) {
   std::string trace;
   ReadFileBytes(traceFile, &trace, offset);
-  std::string said;
-  std::size_t start = 0;
-  while (start < trace.size()) {
-    std::size_t end = trace.find('\n', start);
-    if (end == std::string::npos) end = trace.size();
-    std::string line = trace.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    // What the loader, preloader and server write themselves, and the err
-    // channel's lines (led by "err:" before a thread has its id);
-    // driver_run.py picks the same (WINE_OWN_LINES) when the driver itself
-    // ends at its start.
-    bool own = line.find(":err:") != std::string::npos;
-    for (const char* lead : {"wine:", "wineserver:", "wine client error", "preloader:", "err:"})
-      own = own || line.rfind(lead, 0) == 0;
-    if (own) {
-      said += (said.empty() ? "" : " ") + line;
-    }
-  }
-  if (said.empty()) return "; Wine said nothing";
-  if (said.size() > 500) said = said.substr(said.size() - 500);
-  return "; Wine said: " + Escaped(said);
+  const std::string errors = WineOwnErrors(trace);
+  return errors.empty() ? "; Wine said nothing" : "; Wine said: " + Escaped(errors);
 }
 
 std::string CheckCalls(const std::string& traceFile, std::uint64_t offset, DWORD processId,

@@ -22,8 +22,7 @@ bool SetRelayedFunctions();
 // file.
 std::string TracingEnvironment();
 
-// Wine's own errors in the trace file from offset on (the loader's words
-// and the err channel's lines), the last 500 bytes of them, as
+// Wine's own errors in the trace file from offset on (WineOwnErrors), as
 // "; Wine said: ..." or "; Wine said nothing".
 std::string WineSaid(const std::string& traceFile, std::uint64_t offset);
 

@@ -379,4 +379,35 @@ TEST(BrokenCallRulesTest, AnEmptyTraceIsAFault) {
   EXPECT_FALSE(BrokenCallRules({}, FactsOf(RoadKind::HandOff)).empty());
 }
 
+// A start that fails quotes these lines: what Wine says of its own failure,
+// never the launcher's relay lines around it.
+TEST(WineOwnErrorsTest, PicksWhatWineSaysOfItselfOnly) {
+  const std::string trace =
+      "0024:0028:Call user32.MessageBoxA(00000000,00401000 \"err: not Wine's\",0,0) ret=00401234\n"
+      "0024:0028:Ret  user32.MessageBoxA() retval=00000001 ret=00401234\n"
+      "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\r\n"
+      "0024:0030:err:module:import_dll Library x.dll not found\n"
+      "0024:0030:fixme:heap:RtlSetHeapInformation stub\n"
+      "wine: failed to open \"C:\\e2e\\bin\\no-such.exe\": c0000135\n"
+      "wineserver: could not save registry branch\n"
+      "wine client error:30: write: Bad file descriptor\n"
+      "preloader: Warning: failed to reserve range 7ff00000-7fff0000\n"
+      "winediag said nothing of its own\n";
+  EXPECT_EQ(WineOwnErrors(trace),
+            "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018 "
+            "0024:0030:err:module:import_dll Library x.dll not found "
+            "wine: failed to open \"C:\\e2e\\bin\\no-such.exe\": c0000135 "
+            "wineserver: could not save registry branch "
+            "wine client error:30: write: Bad file descriptor "
+            "preloader: Warning: failed to reserve range 7ff00000-7fff0000");
+  EXPECT_EQ(WineOwnErrors("0024:0028:Call kernel32.ExitProcess(00000000) ret=00401234\n"), "");
+  const std::string many(120, 'x');
+  std::string longTrace;
+  for (int i = 0; i < 10; ++i) longTrace += "wine: " + std::to_string(i) + many + "\n";
+  const std::string kept = WineOwnErrors(longTrace);
+  EXPECT_EQ(kept.size(), 500u);
+  EXPECT_EQ(kept.substr(kept.size() - 4), "xxxx") << "the last of them are kept";
+  EXPECT_NE(kept.find("wine: 9"), std::string::npos);
+}
+
 }  // namespace
