@@ -17,7 +17,6 @@ timeout -k 10 "$seconds" bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEP
     checkout=$1
     shift
     . "$checkout/scripts/wine-env.sh"
-    export WINE64
     export -f winepath_w
     bound() { /usr/bin/python3 "$checkout/tests/e2e/bounds.py" "$1"; }
     wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \

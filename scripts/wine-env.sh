@@ -9,7 +9,9 @@ export LANG=zh_CN.UTF-8
 # Either would stand over LANG and give Wine another code page (Python
 # sets LC_CTYPE=C.UTF-8 for its children where it starts in the C locale).
 unset LC_ALL LC_CTYPE
-WINE64=/usr/lib/wine/wine64
+# What starts a Windows program: the loader, through wine64.sh.
+export WINE64
+WINE64="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine64.sh"
 
 # Makes the prefix (WoW64, with C:\windows\syswow64, where 32-bit Wine is
 # installed): Chinese text drawn with an installed CJK font, and a just-in-time

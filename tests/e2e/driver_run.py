@@ -37,7 +37,7 @@ class DriverRun:
         self.fault = None
         self.ran_out = False  # the fault is a bound that ran out
         bin_dir = "C:\\e2e\\bin\\"
-        command = [wine.env["WINELOADER"], bin_dir + "driver.exe", bin_dir + "launcher.exe",
+        command = [wine.env["WINE64"], bin_dir + "driver.exe", bin_dir + "launcher.exe",
                    bin_dir + "game.exe", bin_dir + "debugger.exe",
                    f"C:\\e2e\\work-{os.path.basename(folder)}",
                    "--trace", windows_path(os.path.join(folder, "trace.txt")),
