@@ -16,8 +16,10 @@
 # 10's) runs as it is.
 loader=/usr/lib/wine/wine64
 # An ELF file's type is the byte at offset 16: 2 means a fixed-address
-# executable, 3 a position-independent one.
-if [ "$(od -An -tu1 -j16 -N1 "$loader" | tr -d ' ')" = 2 ]; then
+# executable, 3 a position-independent one. Where the system refuses to
+# change a process's personality (a container's default seccomp filter
+# does), the loader runs as it is rather than not at all.
+if [ "$(od -An -tu1 -j16 -N1 "$loader" | tr -d ' ')" = 2 ] && setarch -R true 2>/dev/null; then
   exec setarch -R "$loader" "$@"
 fi
 exec "$loader" "$@"
