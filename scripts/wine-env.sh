@@ -9,9 +9,17 @@ export LANG=zh_CN.UTF-8
 # Either would stand over LANG and give Wine another code page (Python
 # sets LC_CTYPE=C.UTF-8 for its children where it starts in the C locale).
 unset LC_ALL LC_CTYPE
-# What starts a Windows program: the loader, through wine64.sh.
-export WINE64
-WINE64="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine64.sh"
+# What starts a Windows program: Wine's 64-bit loader, or wine64.sh, which
+# starts it with the kernel's address randomisation off, where the loader is
+# a fixed-address executable (Wine 8's; wine64.sh says why). An ELF file's
+# type is the byte at offset 16: 2 is a fixed-address executable, 3 a
+# position-independent one (Wine 10's). Where the system refuses to change a
+# process's personality (a container's default seccomp filter does), the
+# loader runs as it is rather than not at all.
+export WINE64=/usr/lib/wine/wine64
+if [ "$(od -An -tu1 -j16 -N1 "$WINE64" | tr -d ' ')" = 2 ] && setarch -R true 2>/dev/null; then
+  WINE64="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine64.sh"
+fi
 
 # Makes the prefix (WoW64, with C:\windows\syswow64, where 32-bit Wine is
 # installed): Chinese text drawn with an installed CJK font, and a just-in-time

@@ -183,8 +183,13 @@ class Gnome:
         screen.wait_for_free_area(TOP_BAR_SECONDS)
         if self.primary != 0:
             self._make_primary(screen)
-            screen.wait(PRIMARY_MONITOR_SECONDS, lambda: self._primary_fault(screen) is None,
-                        lambda: self._primary_fault(screen))
+            last = [None]
+
+            def shown():
+                last[0] = self._primary_fault(screen)
+                return last[0] is None
+
+            screen.wait(PRIMARY_MONITOR_SECONDS, shown, lambda: last[0])
 
     def _primary_fault(self, screen):
         """Why the X side does not yet show the primary monitor as GNOME
