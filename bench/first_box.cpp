@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/e2e/find_box.h"
+#include "../tests/e2e/windows/find_box.h"
 
 namespace {
 

@@ -8,13 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/quietly.sh
+. scripts/bounds.sh
 bash scripts/install-deps.sh build wine wine32
 mkdir -p build
-build_seconds=$(/usr/bin/python3 tests/e2e/bounds.py BUILD_SECONDS)
+configure_seconds=$(bound CONFIGURE_SECONDS)
+build_seconds=$(bound BUILD_SECONDS)
 for preset in win64 win32; do
   echo "building $preset (build/$preset)"
-  quietly "configuring $preset" "build/$preset-configure.log" cmake --preset "$preset" || {
-    echo "build-windows.sh: configuring the $preset build failed (cmake --preset $preset)" >&2
+  quietly "configuring $preset" "build/$preset-configure.log" \
+    timeout "$configure_seconds" cmake --preset "$preset" || {
+    echo "build-windows.sh: configuring the $preset build failed, or its $configure_seconds s" \
+      "ran out (cmake --preset $preset)" >&2
     exit 1
   }
   quietly "building $preset" "build/$preset.log" timeout "$build_seconds" cmake --build --preset "$preset" || {

@@ -6,25 +6,30 @@
 # the command run inside it, pass or fail. Run as root.
 #   debian13-root.sh ensure          make the root, or finish or remake one
 #                                    that is not whole; says what is missing
-#   debian13-root.sh run <command>   run command inside it, with this checkout
-#                                    at the same path and its 32-bit programs
-#                                    run by its own qemu-i386 where the kernel
-#                                    cannot run them itself; with
-#                                    LAUNCHER_ROOT_WORKDIR, that folder too is
-#                                    mounted at its path and the command runs
-#                                    there; PYTEST_ADDOPTS reaches it
+#   debian13-root.sh run <command>   run command inside it, in the folder it
+#                                    is typed in, with that folder and this
+#                                    checkout mounted at their own paths and
+#                                    its 32-bit programs run by its own
+#                                    qemu-i386 where the kernel cannot run
+#                                    them itself; PYTEST_ADDOPTS reaches it
 #   debian13-root.sh wine-version    what its Wine says of its version
+#   debian13-root.sh check <folder>... whether each folder may be mounted
+#                                    inside: says why not, in one line
+# The checkout and the folder a command is typed in may be anywhere (under
+# /tmp, /var/tmp, /root, /home, /opt, /srv, ...) but where, mounted at
+# their own path, they would hide the root's own system files (check).
 # The end-to-end suite runs inside it as itself (pytest, with every choice
 # passed as options: the root keeps no environment but PYTEST_ADDOPTS), on
-# the exes the host built in this checkout; scripts/e2e.sh and the ctest
-# cases enter it so. A root made for an older package list, or missing
-# a file the suites use, is finished or made again before it is used;
-# without root, debootstrap or the packages, ensure says what is missing,
-# and the Wine 10 suites fail while the others still run. Made here on 8
-# cores in about 170 s.
+# the exes the host built in this checkout; the test command's CTest
+# project (tests/all) enters it so. A root made for an older package list,
+# or missing a file the suites use, is finished or made again before it is
+# used; without root, debootstrap or the packages, ensure says what is
+# missing, and the Wine 10 suites fail while the others still run. Made
+# here on 15 cores in about 250 s.
 set -euo pipefail
 checkout=$(cd "$(dirname "$0")/.." && pwd)
 . "$checkout/scripts/quietly.sh"
+. "$checkout/scripts/bounds.sh"
 
 root=/var/lib/launcher-debian13
 mirror=http://deb.debian.org/debian
@@ -71,8 +76,8 @@ tests_kept=/tmp/pytest-of-root
 
 # Bounded: debootstrap, and installing what the suites need inside
 # (tests/e2e/bounds.py holds them, with the root's step, to CI's time).
-debootstrap_seconds=300
-install_seconds=900
+debootstrap_seconds=$(bound DEBOOTSTRAP_SECONDS)
+install_seconds=$(bound ROOT_INSTALL_SECONDS)
 
 fail() { echo "debian13-root.sh: $*" >&2; exit 1; }
 
@@ -87,23 +92,60 @@ is_whole() {
   chroot "$root" locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'
 }
 
-# Runs a command inside the root in a private mount namespace, with /proc,
-# /sys, /dev, this checkout and pytest's folders mounted for it alone, and a /run of its own
-# (empty, in memory): what a desktop's buses leave there goes with the
-# command, and no trace of a login manager (systemd's seats) is there. The
-# command runs in a process namespace of its own, as the child of its first
-# process: when it ends, or this script is killed, every process it left (a
-# desktop's helpers, a bus) is ended with it. With own_network set (every
-# command but the install, which fetches packages), a network namespace
-# of its own too, no interface up: the abstract socket names that X
-# servers and session managers listen on (@/tmp/.X11-unix/X0,
-# @/tmp/.ICE-unix/<pid>) belong to the network namespace, not to the
-# mount's /tmp, and a process id is the same in every command's process
-# namespace, so that two Xfce sessions at once both wanted
-# @/tmp/.ICE-unix/105 ("Cannot establish any listening sockets").
+# Why a folder may not be mounted at its own path inside the root, in one
+# line, or nothing: it would hide the root's own system files there. The
+# root's system folders and what lies in them (/usr, /etc, /proc, ...),
+# its /var but /var/tmp, and its own /tmp (made afresh for each command,
+# where its X servers keep their sockets) itself. Any other folder (one
+# under /tmp or /var/tmp, /root, /home, /opt, /srv) lies where the root
+# keeps nothing of its own.
+hidden_by() {
+  local top=${1#/}
+  top=/${top%%/*}
+  case "$1" in
+    /var/tmp | /var/tmp/*) return 0 ;;
+    /) top="files, all of them" ;;
+    /tmp) top="/tmp, made afresh for each command, where its X servers keep their sockets" ;;
+    /var | /var/* | /bin | /bin/* | /boot | /boot/* | /dev | /dev/* | /etc | /etc/* | \
+      /lib | /lib/* | /lib32 | /lib32/* | /lib64 | /lib64/* | /libx32 | /libx32/* | \
+      /proc | /proc/* | /run | /run/* | /sbin | /sbin/* | /sys | /sys/* | /usr | /usr/*)
+      top="system files in $top" ;;
+    *) return 0 ;;
+  esac
+  echo "$1 cannot be used with the Debian 13 root: mounted at its own path inside it, it" \
+    "would hide the root's own $top; use a folder elsewhere (under /tmp, /var/tmp, /root," \
+    "/home, /opt or /srv)"
+}
+
+# Says, in one line each, why a folder may not be mounted inside; fails
+# when one may not.
+check() {
+  local folder said status=0
+  for folder in "$@"; do
+    said=$(hidden_by "$(realpath -m "$folder")")
+    [ -z "$said" ] || { echo "debian13-root.sh: $said" >&2; status=1; }
+  done
+  return "$status"
+}
+
+# Runs a command inside the root in a private mount namespace, in the
+# folder it was typed in (or enter_in), with /proc, /sys, /dev, a /tmp and a /run of its
+# own (empty, in memory), then this checkout, that folder and pytest's
+# folders mounted at their own paths for it alone: what a desktop's buses
+# leave in /run goes with the command, and no trace of a login manager
+# (systemd's seats) is there. The command runs in a process namespace of
+# its own, as the child of its first process: when it ends, or this script
+# is killed, every process it left (a desktop's helpers, a bus) is ended
+# with it. With own_network set (every command but the install, which
+# fetches packages), a network namespace of its own too, no interface up:
+# the abstract socket names that X servers and session managers listen on
+# (@/tmp/.X11-unix/X0, @/tmp/.ICE-unix/<pid>) belong to the network
+# namespace, not to the mount's /tmp, and a process id is the same in every
+# command's process namespace, so that two Xfce sessions at once both
+# wanted @/tmp/.ICE-unix/105 ("Cannot establish any listening sockets").
 enter() {
-  local child workdir=${LAUNCHER_ROOT_WORKDIR:-$checkout}
-  mkdir -p "$root$checkout" "$root$workdir"
+  local child workdir=${enter_in:-$(pwd)}
+  check "$checkout" "$workdir" || exit 1
   mkdir -p -m 0700 "$tests_kept"
   unshare --mount --pid ${own_network:+--net} --fork --kill-child --propagation private bash -c '
     set -e
@@ -112,30 +154,34 @@ enter() {
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
-    mount --bind "$checkout" "$root$checkout"
+    mkdir -p "$root/dev/shm"
     # A /tmp of its own (in memory), as /run: an X server killed at the
     # stop of a screen leaves its lock file there, and, each command having
     # a process namespace of its own, the pid in it is a live process of the
     # next command, so that in a shared /tmp the files piled up until the
     # Xwayland of GNOME found no display number to lock ("Gave up after
-    # trying to lock different X11 display lock file 50 times").
+    # trying to lock different X11 display lock file 50 times"). Mounted
+    # before the folders below, which may lie in it.
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     # The folders the X servers and session managers put their sockets in,
     # as the system makes them at boot (systemd-tmpfiles): mutter will not
     # start Xwayland without them.
     mkdir -m 1777 "$root/tmp/.X11-unix" "$root/tmp/.ICE-unix"
-    mkdir -p "$root$tests_kept"
-    # The folders of pytest, shared: what a test kept is at the same path on the
-    # host, where the person reading its message opens it.
-    mount --bind "$tests_kept" "$root$tests_kept"
-    case "$workdir/" in
-      "$checkout"/*) ;;
-      *) mkdir -p "$root$workdir" && mount --bind "$workdir" "$root$workdir" ;;
-    esac
-    mkdir -p "$root/dev/shm"
     mount -t tmpfs -o mode=0755 tmpfs "$root/run"
     mkdir -p "$root/run/lock" "$root/run/dbus"
     ln -s /dev/shm "$root/run/shm"
+    # The checkout, the folder typed in and the folders of pytest, shared:
+    # what a test kept is at the same path on the host, where the person
+    # reading its message opens it.
+    # Each once, and none that lies in another of them, whose mount shows it.
+    for folder in "$checkout" "$workdir" "$tests_kept"; do
+      for other in "$checkout" "$workdir" "$tests_kept"; do
+        case "$folder" in "$other"/*) continue 2 ;; esac
+      done
+      mountpoint -q "$root$folder" 2>/dev/null && continue
+      mkdir -p "$root$folder"
+      mount --bind "$folder" "$root$folder"
+    done
     # This shell stays the first process of the namespace, with the command
     # its child: a program treats a parent of process id 1 as none (an X
     # server tells such a parent nothing when it is ready, so xvfb-run made
@@ -173,7 +219,7 @@ install_into_root() {
     echo 'zh_CN.UTF-8 UTF-8' >>"$root/etc/locale.gen"
   mkdir -p "$root$(dirname "$interpreter")"
   ln -sfn ../../bin/qemu-i386 "$root$interpreter"
-  quietly "installing in the Debian 13 root" "$root.log" enter timeout "$install_seconds" bash -c '
+  enter_in=$checkout quietly "installing in the Debian 13 root" "$root.log" enter timeout "$install_seconds" bash -c '
     set -e
     export DEBIAN_FRONTEND=noninteractive
     dpkg --add-architecture i386
@@ -228,7 +274,10 @@ case "${1:-}" in
   # A 64-bit program: no binfmt entry is needed for it.
   wine-version)
     is_whole || fail "the Debian 13 root at $root is not whole: run install-deps.sh wine10"
-    own_network=1 enter timeout 60 /usr/lib/wine/wine64 --version
+    seconds=$(bound WINE_VERSION_SECONDS)
+    enter_in=$checkout own_network=1 enter timeout "$seconds" /usr/lib/wine/wine64 --version
     ;;
-  *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version" >&2; exit 2 ;;
+  check) shift; check "$@" ;;
+  *) echo "usage: debian13-root.sh ensure | run <command>... | wine-version | check <folder>..." >&2
+     exit 2 ;;
 esac

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, what the builds and tests need and this
 # machine lacks; does nothing when all of it is there. Run as root.
+#   install-deps.sh runner  what the test command and e2e.sh need before CTest starts:
+#                           CMake, Ninja and pytest, to configure and choose the tests,
+#                           and what the Debian 13 root's making needs of this machine
+#                           (debootstrap, and qemu-i386 as for wine32), so that no other
+#                           install of this machine's runs beside it
 #   install-deps.sh build   the host compilers, GoogleTest, CMake, Ninja, mingw-w64
 #   install-deps.sh wine    64-bit Wine, a virtual X screen, a Chinese locale and font, the
 #                           players' desktops (openbox with a panel, Xfce, a clipboard
@@ -18,13 +23,17 @@ set -euo pipefail
 
 # apt-get's bounds (tests/e2e/bounds.py holds them, with the install step,
 # to CI's time).
-update_seconds=300
-install_seconds=600
+. "$(dirname "$0")/bounds.sh"
+update_seconds=$(bound APT_UPDATE_SECONDS)
+install_seconds=$(bound APT_INSTALL_SECONDS)
 
 packages=()
 wine_group=0 wine32_group=0 wine10_group=0
 for group in "$@"; do
   case "$group" in
+    runner) packages+=(cmake ninja-build python3 python3-pytest python3-pytest-timeout
+                       debootstrap binutils qemu-user-static)
+            wine32_group=1 ;;
     build) packages+=(g++ g++-multilib cmake ninja-build libgtest-dev python3
                       g++-mingw-w64-i686 mingw-w64-i686-dev
                       g++-mingw-w64-x86-64 mingw-w64-x86-64-dev) ;;

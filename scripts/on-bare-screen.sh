@@ -9,16 +9,18 @@
 #   on-bare-screen.sh <seconds> <what, for that line> <command>...
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/bounds.sh"
 seconds=$1 what=$2
+stop_seconds=$(bound PROGRAM_STOP_SECONDS) || exit 1
 mkdir -p "$WINEPREFIX"
 shift 2
-timeout -k 10 "$seconds" bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEPREFIX/Xauthority" \
+timeout -k "$stop_seconds" "$seconds" bash "$root/scripts/virtual-screen.sh" 1024x768 "$WINEPREFIX/Xauthority" \
   bash -c '
     checkout=$1
     shift
     . "$checkout/scripts/wine-env.sh"
+    . "$checkout/scripts/bounds.sh"
     export -f winepath_w
-    bound() { /usr/bin/python3 "$checkout/tests/e2e/bounds.py" "$1"; }
     wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \
       "$(bound PREFIX_END_SECONDS)" "$(bound WINESERVER_SECONDS)" &&
       wine_set_screen 96 N "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||

@@ -11,10 +11,11 @@
 # <home> holds the prefix (prefix/), the runs and the shots.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/bounds.sh"
 home=$1 launcher=$2 tools=$3 driver=${4:-}
 program=(/usr/bin/python3 -u "$root/scripts/run_on_virtual_screen.py")
 
-seconds=$("${program[@]}" --seconds) || {
+seconds=$("${program[@]}" --seconds) && stop_seconds=$(bound PROGRAM_STOP_SECONDS) || {
   echo "run.sh: FAILED: the run's bound could not be worked out (said above)"
   exit 1
 }
@@ -27,7 +28,7 @@ until mkdir "$folder" 2>/dev/null; do
   [ "$n" -lt 100 ] || { echo "run.sh: FAILED: no new folder for the run in $home/runs"; exit 1; }
 done
 echo "no display: running on a virtual 1024x768 screen; what the run sees is kept in $folder"
-timeout -k 10 "$seconds" "${program[@]}" --prefix "$home/prefix" --folder "$folder" \
+timeout -k "$stop_seconds" "$seconds" "${program[@]}" --prefix "$home/prefix" --folder "$folder" \
   --shots "$home/shots" --launcher "$launcher" --tools "$tools" ${driver:+--driver "$driver"}
 status=$?
 case "$status" in

@@ -23,8 +23,8 @@ fi
 
 export WINEPREFIX="$root/build/run/prefix"
 . scripts/wine-env.sh
+. scripts/bounds.sh
 trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
-bound() { /usr/bin/python3 tests/e2e/bounds.py "$1"; }
 fail() { echo "run.sh: FAILED: $*"; exit 1; }
 # Set up as the suite sets it up; then with Wine's windows managed by your
 # window manager, as players have them (the virtual screen's runs leave

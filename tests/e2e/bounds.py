@@ -1,11 +1,12 @@
 """Every time the tests may take, from a wait inside a road to the whole
 test command, in one place: each bound is a number here, or worked out
 here from what it holds, and the code that waits takes it from here (the
-driver through the header the build writes, wine-env.sh's functions as
-their arguments, the scripts and CMake's test time-outs through this
-file's command line). Each wait ends within the wait around it, so a hang
-is named by the innermost bound, not by the runner; test_bounds.py holds
-to it every pair that is still a choice.
+driver and the stand-in debugger through the header the build writes,
+wine-env.sh's functions as their arguments, the scripts through
+scripts/bounds.sh, which reads the plain numbers here, CMake through the
+harness's table, harness.py). Each wait ends within the wait around it,
+so a hang is named by the innermost bound, not by the runner;
+test_bounds.py holds to it every pair that is still a choice.
 
 The outer ones are fixed numbers, never worked out from what they hold:
 each test's time-out in the test command's CTest project (tests/all), the
@@ -13,41 +14,40 @@ whole command's own limit, CI's run. Where what they hold does not fit,
 the inner bounds give way.
 
   python3 bounds.py --header <file>   the driver's bounds as C++
-  python3 bounds.py <name>            one bound's seconds (CTEST_END_TO_END_SECONDS)
 """
 
 import sys
 
 # The outer bounds, fixed: CI's whole run of the test command; the
-# command's own limit on its CTest run (ctest --stop-time), which its host
+# command's own limit on its CTest run (ctest --stop-time), which its first
 # installs and CTest's configure come before; each test's time-out there:
-# the Debian 13 root, a preset's build, the unit tests of one build, the
-# release check (its own cases, tests/release, within it), the run
-# command's test (seven runs of it, each within its own bound, one of them
-# at its worst), the suite's pure tests, a prefix made for a Wine and
-# build, and one setting of the end-to-end suite on one Wine and build.
+# the host's packages, the Debian 13 root, a preset's build, the unit tests
+# of one build, the release check (its own cases, tests/release, within
+# it), each run of the run command in one of its tests, the suite's pure
+# tests, the Debian 13 root entered from other folders, a prefix made for a
+# Wine and build, and removed, and one setting of the end-to-end suite on
+# one Wine and build.
 CI_SECONDS = 5400
 TEST_COMMAND_SECONDS = 4200
+HOST_PACKAGES_TEST_SECONDS = 1000
 ROOT_TEST_SECONDS = 3400
 BUILD_TEST_SECONDS = 900
 UNIT_TEST_SECONDS = 600
 RELEASE_TEST_SECONDS = 2000
-RUN_COMMAND_TEST_SECONDS = 1800
+RUN_COMMAND_RUN_TEST_SECONDS = 1300
 PURE_TEST_SECONDS = 120
+ROOT_FOLDERS_TEST_SECONDS = 600
 PREFIX_TEST_SECONDS = 600
+PREFIX_REMOVAL_TEST_SECONDS = 300
 CTEST_END_TO_END_SECONDS = 1800
-# CTest's configure of the test command's project, and bash around it.
+# CTest's configure of the test command's project, and bash around it; a
+# preset's configure.
 CONFIGURE_SECONDS = 60
 
 # A preset's build (cmake --build), within its test or build-windows.sh.
 BUILD_SECONDS = 600
 # The run command's test's wait past a run of the command's own bound.
 RUN_COMMAND_PAST_ITS_OWN_SECONDS = 30
-# e2e.sh's bounds on building what is missing (its installs, then each
-# Windows preset's configure and build) and on the Debian 13 root; they run
-# before Python may be there, so test_bounds.py reads their numbers there.
-E2E_BUILD_SECONDS = 3600
-E2E_ROOT_SECONDS = 3600
 
 # The release check's ctest cases' time-outs: the check, the zip, each
 # quick refusal, each refusal of the release command. CMakeLists.txt adds
@@ -59,8 +59,8 @@ RELEASE_REFUSAL_SECONDS = 30
 RELEASE_COMMAND_REFUSAL_SECONDS = 180
 
 # The apt-get and debootstrap calls inside the installs (install-deps.sh,
-# debian13-root.sh take them from nowhere else: they run before Python may
-# be there, so test_bounds.py reads their numbers there).
+# debian13-root.sh, which read them through scripts/bounds.sh: they run
+# before Python may be there).
 APT_UPDATE_SECONDS = 300
 APT_INSTALL_SECONDS = 600
 DEBOOTSTRAP_SECONDS = 300
@@ -73,6 +73,11 @@ ROAD_SECONDS = 45
 BOX_SECONDS = 20  # a box to come up, or to close once answered
 EXIT_SECONDS = 20  # the launcher to end once its last box is gone
 ANSWER_SECONDS = 30  # the player at the desktop to answer one request
+NOTE_SECONDS = 20  # a stand-in to finish the note it writes
+CLIPBOARD_OPEN_SECONDS = 3  # the clipboard to open, which another may hold a moment
+LAUNCHER_GONE_SECONDS = 5  # the launcher's process to be gone once it ended or was ended
+# The stand-in debugger's wait for the next event of the process it took.
+DEBUG_EVENT_SECONDS = 20
 # What the driver may take around a road beyond its own clock: laying out
 # its folder, reading the relay trace and holding the calls to their rules,
 # writing its record.
@@ -281,13 +286,20 @@ def install_seconds():
     return APT_UPDATE_SECONDS + APT_INSTALL_SECONDS
 
 
+# The bounds the driver and the stand-in debugger wait with, by their names
+# there.
+CPP_BOUNDS = (("kRoadMs", "ROAD_SECONDS"), ("kBoxMs", "BOX_SECONDS"), ("kExitMs", "EXIT_SECONDS"),
+              ("kAnswerMs", "ANSWER_SECONDS"), ("kNoteMs", "NOTE_SECONDS"),
+              ("kClipboardOpenMs", "CLIPBOARD_OPEN_SECONDS"),
+              ("kLauncherGoneMs", "LAUNCHER_GONE_SECONDS"), ("kDebugEventMs", "DEBUG_EVENT_SECONDS"))
+
+
 def cpp_header():
     """The driver's bounds, as its build includes them."""
     lines = ["// Written by tests/e2e/bounds.py at build time: the driver's bounds.",
              "#pragma once", "", "#include <windows.h>", ""]
-    for name, value in (("kRoadMs", ROAD_SECONDS), ("kBoxMs", BOX_SECONDS),
-                        ("kExitMs", EXIT_SECONDS), ("kAnswerMs", ANSWER_SECONDS)):
-        lines.append(f"constexpr DWORD {name} = {value * 1000};")
+    for cpp_name, name in CPP_BOUNDS:
+        lines.append(f"constexpr DWORD {cpp_name} = {globals()[name] * 1000};")
     return "\n".join(lines) + "\n"
 
 
@@ -304,13 +316,17 @@ def write_header(path):
         file.write(text)
 
 
+def plain_bounds():
+    """Every bound that is a plain number of seconds, by name."""
+    return {name: value for name, value in globals().items()
+            if name.endswith("_SECONDS") and type(value) is int}
+
+
 def main(arguments):
     if len(arguments) == 2 and arguments[0] == "--header":
         write_header(arguments[1])
-    elif len(arguments) == 1 and isinstance(globals().get(arguments[0]), int):
-        print(globals()[arguments[0]])
     else:
-        sys.exit("usage: bounds.py --header <file> | <NAME>_SECONDS")
+        sys.exit("usage: bounds.py --header <file>")
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ person; the test command's CTest project, tests/all, for CI). The settings
 run one after another here; side by side they are tests of that project,
 one a setting, each its own pytest run."""
 
+import difflib
 import os
 import shutil
 import tempfile
@@ -16,6 +17,7 @@ import tempfile
 import pytest
 
 import bounds
+import harness
 import prefixes
 import roads as road_table
 import wine as wine_module
@@ -28,17 +30,22 @@ CHECKOUT = wine_module.CHECKOUT
 
 def pytest_addoption(parser):
     group = parser.getgroup("launcher", "the launcher's end-to-end roads")
-    group.addoption("--wine", type=int, choices=(8, 10), default=8,
-                    help="the host's Wine 8, or Wine 10, which runs inside the Debian 13 root "
-                         "(default 8)")
-    group.addoption("--bits", type=int, choices=(32, 64), default=32,
-                    help="the release exe (32, the default) or the 64-bit build")
-    group.addoption("--launcher", help="that exe instead of the checkout's build/win<bits>")
-    group.addoption("--tools", help="the driver and stand-ins' folder (default build/win64)")
+    wines = ", ".join(f"{wine} ({where})" for wine, where in harness.WINES.items())
+    group.addoption("--wine", type=int, choices=tuple(harness.WINES), default=harness.HOST_WINE,
+                    help=f"the Wine to run under: {wines}; the root's runs inside the Debian 13 "
+                         f"root (default {harness.HOST_WINE})")
+    group.addoption("--bits", type=int, choices=harness.BUILDS, default=harness.RELEASE_BITS,
+                    help=f"the launcher's build: {harness.RELEASE_BITS}, the release exe (the "
+                         f"default), or the other")
+    group.addoption("--launcher", help="that exe instead of the checkout's build of it")
+    group.addoption("--tools", help="the driver and stand-ins' folder (default the checkout's "
+                                    f"{harness.tools()})")
     group.addoption("--road", action="append", default=[],
-                    help="run only the road of that exact name (GnomeAbsent); again for more")
+                    help="run only the case of that name, a road on a setting (GnomeAbsent); "
+                         "again for more")
     group.addoption("--setting", action="append", default=[],
-                    help="run only the roads of that setting; again for more")
+                    help="run only the roads of that setting; again for more; with --road, "
+                         "the cases of those names on those settings")
     group.addoption("--prefix-from", metavar="FOLDER",
                     help="copy the prefix that prefixes.py made there, instead of making one "
                          "(the test command's fixture)")
@@ -46,15 +53,15 @@ def pytest_addoption(parser):
 
 def launcher_and_tools(config):
     bits = config.getoption("--bits")
-    launcher = config.getoption("--launcher") or os.path.join(CHECKOUT, "build", f"win{bits}",
-                                                              "launcher.exe")
-    tools = config.getoption("--tools") or os.path.join(CHECKOUT, "build", "win64")
+    launcher = config.getoption("--launcher") or os.path.join(CHECKOUT, harness.launcher(bits))
+    tools = config.getoption("--tools") or os.path.join(CHECKOUT, harness.tools())
     return os.path.abspath(launcher), os.path.abspath(tools)
 
 
 def read_roads():
     """The table of roads, held to the settings: a road no setting runs
-    must be marked so, and one so marked is run by none."""
+    must be marked so, and one so marked is run by none; and each case, a
+    road on a setting, has a name of its own."""
     try:
         roads = road_table.read_table()
     except road_table.TableError as error:
@@ -66,8 +73,12 @@ def read_roads():
                                         f"road {road}, which {road_table.TABLE} does not have")
             why = roads[road].why_return_cannot_answer()
             if setting.desktop and why:
-                raise pytest.UsageError(f"the road {setting.test_name(road)} cannot be answered "
+                raise pytest.UsageError(f"the road {setting.case_name(road)} cannot be answered "
                                         f"on {setting.name}: {why}")
+    names = [setting.case_name(road) for setting in SETTINGS for road in setting.roads]
+    if twice := sorted({name for name in names if names.count(name) > 1}):
+        raise pytest.UsageError(f"settings.py: two settings' cases are named alike: "
+                                f"{', '.join(twice)}; name the settings apart")
     run = {road for setting in SETTINGS for road in setting.roads}
     for road in roads.values():
         if road.name not in run and not road.run_by_no_setting:
@@ -91,14 +102,18 @@ def check_the_choice(config):
     if unknown:
         raise pytest.UsageError(f"no setting is called {', '.join(unknown)}: the settings are "
                                 f"{', '.join(SETTING_NAMED)}")
+    known = sorted(setting.case_name(road) for setting in SETTINGS for road in setting.roads)
     for name in config.getoption("--road"):
         cases = [Case(setting, road, wine, bits) for setting in SETTINGS for road in setting.roads
-                 if setting.test_name(road) == name]
+                 if setting.case_name(road) == name]
         if not cases:
-            known = sorted({setting.test_name(road) for setting in SETTINGS
-                            for road in setting.roads})
-            raise pytest.UsageError(f"no road is called {name}: the roads are {', '.join(known)}")
-        if all(case.skip for case in cases):
+            near = ([case for case in known if name.lower() in case.lower()]
+                    or difflib.get_close_matches(name, known, n=10, cutoff=0.6))
+            raise pytest.UsageError(
+                f"no case is called {name}: --road takes one case's whole name, a setting's and "
+                f"a road's (GnomeAbsent); " + (f"it could mean {', '.join(near)}" if near else
+                                              f"the cases are {', '.join(known)}"))
+        if cases[0].skip:
             raise pytest.UsageError(f"{name} runs on the {cases[0].setting.name} setting, which "
                                     f"this run does not have: {cases[0].skip}")
 
@@ -161,9 +176,9 @@ def check_what_the_roads_need(config):
 
 
 def test_id(wine, bits, setting, road=None):
-    """A test's id: the Wine, the build, the setting, and its road's test
-    name where it is a road's."""
-    return f"wine{wine}-{bits}-{setting.name}" + (f"-{setting.test_name(road)}" if road else "")
+    """A test's id: its setting's test on the Wine and build, and its case
+    where it is a road's."""
+    return harness.setting_test(wine, bits, setting) + (f"-{setting.case_name(road)}" if road else "")
 
 
 class Case:
@@ -171,10 +186,10 @@ class Case:
 
     def __init__(self, setting, road, wine, bits):
         self.setting, self.road = setting, ROADS[road]
-        self.name = setting.test_name(road)
+        self.name = setting.case_name(road)
         self.id = test_id(wine, bits, setting, road)
         self.skip = None
-        if wine not in setting.wines:
+        if not setting.runs_on(wine):
             self.skip = f"not on Wine {wine}: {setting.why_not_on_other_wines}"
         elif self.road.why_not_on(bits):
             self.skip = f"not on the {bits}-bit build: {self.road.why_not_on(bits)}"
@@ -220,7 +235,7 @@ def pytest_generate_tests(metafunc):
                           marks=[time_limit(bounds.JUDGING_SECONDS)] +
                                 ([pytest.mark.skip(reason=f"not on Wine {wine}: "
                                                           f"{setting.why_not_on_other_wines}")]
-                                 if wine not in setting.wines else []))
+                                 if not setting.runs_on(wine) else []))
              for setting in SETTINGS if len(report_kinds(setting)) > 1],
             indirect=True, scope="session")
 
@@ -233,9 +248,10 @@ def setting_of(item):
 
 @pytest.hookimpl(trylast=True)
 def pytest_collection_modifyitems(config, items):
-    """The exact choice of roads and settings (each name already checked);
-    the report addresses' test goes with a choice of settings, which runs
-    several roads, not with a choice of roads by name; the table's own
+    """The exact choice of cases and settings (each name already checked):
+    the cases of those names, on those settings, where each is given; the
+    report addresses' test goes with a choice of settings, which runs
+    several roads, not with a choice of cases by name; the table's own
     tests go with no choice. Then each setting's tests together, after any
     other plugin's order, so that its screen starts once."""
     roads, settings = config.getoption("--road"), config.getoption("--setting")
@@ -244,8 +260,11 @@ def pytest_collection_modifyitems(config, items):
         for item in items:
             case = item.callspec.params.get("case") if hasattr(item, "callspec") else None
             setting = setting_of(item)
-            keep = (case.name in roads or case.setting.name in settings) if case else (
-                not roads and setting is not None and setting.name in settings)
+            in_settings = not settings or (setting is not None and setting.name in settings)
+            if case:
+                keep = in_settings and (not roads or case.name in roads)
+            else:
+                keep = in_settings and not roads and setting is not None
             (chosen if keep else dropped).append(item)
         items[:] = chosen
         config.hook.pytest_deselected(items=dropped)

@@ -1,9 +1,10 @@
 """The settings the roads run in: each written once, here, with everything
 it is. A new desktop is one more entry of SETTINGS (and its packages).
 
-  name           the setting's name in test ids and for --setting
-  roads          the roads of roads.txt it runs, and test_name_start, which
-                 leads their names in the test ids (GnomeAbsent)
+  name           the setting's name in test ids and for --setting; its
+                 cases, each a road on it, are named by it in CamelCase and
+                 the road (GnomeAbsent), for --road
+  roads          the roads of roads.txt it runs
   x_size         the size of its X server's screen; x_server: "Xvfb", the
                  suite's own, or "Xwayland", the desktop's own
   words          on a bare X server, what its heading says of it ("a bare
@@ -11,7 +12,8 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
   wine_size      the screen Wine gives a program (the primary monitor's,
                  Wine's virtual desktop's), where it is not x_size
   dpi            the prefix's dpi (96: unscaled)
-  wines          the Wines that have it, and why not the others
+  wines          the Wines that have it, where not every Wine of the harness
+                 (harness.WINES), and why not the others
   desktop        how it starts and stops (desktops.py); None on a bare X
                  server, where Wine's windows are unmanaged and the driver
                  answers each box itself; on a desktop the window manager
@@ -50,12 +52,11 @@ class Setting:
     name: str
     roads: tuple
     x_size: str
-    test_name_start: str = ""
     words: str = ""
     wine_size: str = ""
     x_server: str = "Xvfb"
     dpi: int = 96
-    wines: tuple = (8, 10)
+    wines: tuple = ()
     why_not_on_other_wines: str = ""
     desktop: object = None
     x_free_area: str = ""
@@ -63,6 +64,9 @@ class Setting:
     clipboards: tuple = ("X",)
     focus: str = Focus.ACTIVE
     after_wine: str = "gone"
+
+    def runs_on(self, wine):
+        return not self.wines or wine in self.wines
 
     def size_for_wine(self):
         return self.wine_size or self.x_size
@@ -76,8 +80,11 @@ class Setting:
         what = self.desktop.words() if self.desktop else self.words or "a bare X server"
         return f"{self.name}: {self.x_size} at {self.dpi} dpi, {what}"
 
-    def test_name(self, road):
-        return self.test_name_start + road
+    def case_name(self, road):
+        """The road on this setting, as a case: the setting's name in
+        CamelCase, then the road's (two-monitors, Absent:
+        TwoMonitorsAbsent)."""
+        return "".join(part[:1].upper() + part[1:] for part in self.name.split("-")) + road
 
 
 BARE_ROADS = ("Absent", "PresentAndYes", "PresentAndNo", "DirectoryNamedRa3Exe",
@@ -92,66 +99,64 @@ SETTINGS = (
     Setting("bare", BARE_ROADS, "1024x768", work_area="1024x768 at 0,0"),
     Setting("bare-800x600", ("Absent", "PresentAndYes", "ClipboardHeldElsewhere"), "800x600",
             work_area="800x600 at 0,0"),
-    Setting("scaled-120dpi", DESKTOP_ROADS, "1024x768", "Scaled", dpi=120, wines=(10,),
+    Setting("scaled-120dpi", DESKTOP_ROADS, "1024x768", dpi=120, wines=(10,),
             why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled",
             work_area="819x614 at 0,0"),
-    Setting("scaled-144dpi", DESKTOP_ROADS, "1920x1080", "Scaled", dpi=144, wines=(10,),
+    Setting("scaled-144dpi", DESKTOP_ROADS, "1920x1080", dpi=144, wines=(10,),
             why_not_on_other_wines=ONLY_WINE_10_SCALES, words="a bare X server, scaled",
             work_area="1280x720 at 0,0"),
-    Setting("openbox", DESKTOP_ROADS, "1920x1080", "Desktop", desktop=Openbox(panel=40),
+    Setting("openbox", DESKTOP_ROADS, "1920x1080", desktop=Openbox(panel=40),
             x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0"),
-    Setting("clipboard-manager", ("Absent",), "1920x1080", "ClipboardManager",
+    Setting("clipboard-manager", ("Absent",), "1920x1080",
             desktop=Openbox(panel=40, clipboard_manager=True),
             x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0", after_wine="kept"),
     # Named Default, as winecfg names it, Wine's virtual desktop shows no
     # taskbar of Wine's: its work area is the whole of it.
-    Setting("virtual-desktop", DESKTOP_ROADS, "1920x1080", "VirtualDesktop",
+    Setting("virtual-desktop", DESKTOP_ROADS, "1920x1080",
             desktop=Openbox(panel=40, wine_virtual_desktop="1600x900"),
             wine_size="1600x900", x_free_area="1920x1040 at 0,0", work_area="1600x900 at 0,0",
             focus=Focus.WINE_DESKTOP),
     # A panel stood upright at the left edge: it takes its width off the
     # free area, on the X side and on Wine's alike.
-    Setting("left-panel", DESKTOP_ROADS, "1920x1080", "LeftPanel",
-            desktop=Openbox(panel=40, edge="left"),
+    Setting("left-panel", DESKTOP_ROADS, "1920x1080", desktop=Openbox(panel=40, edge="left"),
             x_free_area="1880x1080 at 40,0", work_area="1880x1080 at 40,0"),
     # Xfce's default layout: a panel of size 26 along the top, 27 pixels
     # with its border, which reserves its height, and a dock along the
     # bottom that hides itself, which reserves none. Xfce's settings daemon
     # keeps no copy of Wine's text.
-    Setting("xfce", DESKTOP_ROADS, "1920x1080", "Xfce", desktop=Xfce(),
+    Setting("xfce", DESKTOP_ROADS, "1920x1080", desktop=Xfce(),
             x_free_area="1920x1053 at 0,27", work_area="1920x1053 at 0,27", after_wine="gone"),
     # GNOME's top bar takes 32 pixels at the top of the primary monitor; it
     # keeps the copied text itself.
-    Setting("gnome", DESKTOP_ROADS, "1920x1080", "Gnome", x_server="Xwayland", wines=(10,),
+    Setting("gnome", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",)),
             x_free_area="1920x1048 at 0,32", work_area="1920x1048 at 0,32",
             focus=Focus.POINTER, after_wine="kept"),
     # Ubuntu's dock, fixed at the left and as tall as the screen below the
     # top bar, takes 80 pixels of width off the free area, on the X side and
     # on Wine's alike, beside the top bar's 32 of height.
-    Setting("dock", DESKTOP_ROADS, "1920x1080", "Dock", x_server="Xwayland", wines=(10,),
+    Setting("dock", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",), dock=True),
             x_free_area="1840x1048 at 80,32", work_area="1840x1048 at 80,32",
             focus=Focus.POINTER, after_wine="kept"),
     # Plasma's default panel, 34 pixels along the bottom, takes its height
     # off the free area, on the X side and on Wine's alike. A Wayland
     # program reads the clipboard too.
-    Setting("plasma", DESKTOP_ROADS, "1920x1080", "Plasma", x_server="Xwayland", wines=(10,),
+    Setting("plasma", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
             x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
             clipboards=("X", "Wayland")),
     # With two monitors the X side's free area is the box around both less
     # the top bar; Wine's is the primary monitor's.
-    Setting("two-monitors", ("Absent",), "3200x1080", "TwoMonitors", x_server="Xwayland",
-            wine_size="1920x1080",
-            wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+    Setting("two-monitors", ("Absent",), "3200x1080", x_server="Xwayland",
+            wine_size="1920x1080", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=0),
             x_free_area="3200x1048 at 0,32", work_area="1920x1048 at 0,32",
             focus=Focus.POINTER, after_wine="kept"),
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
-    Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", "TwoMonitorsSmallerPrimary",
-            wine_size="1280x1024", x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+    Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", wine_size="1280x1024",
+            x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=1),
             x_free_area="3200x1048 at 0,32", work_area="1280x992 at 0,32", after_wine="kept"),
 )

@@ -1,36 +1,37 @@
 """Every bound ends within the wait around it (bounds.py), from a wait on
 a road out to CI's whole run, so that what hangs is named by the suite's
-own message before any runner's limit. Pure: no Wine, no screen."""
+own message before any runner's limit: each test of the test command
+within its time-out, each time-out within the command's own limit, the
+command within CI's; and every time limit the scripts and the suite set
+is a bound of bounds.py. Pure: no Wine, no screen."""
 
+import glob
 import os
 import re
+import sys
 
 import pytest
 
 import bounds
 from settings import SETTINGS
+from wine import CHECKOUT
 
-CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-WINES = (8, 10)
+sys.path.insert(0, os.path.join(CHECKOUT, "tests", "all"))
+import ctest_tests  # noqa: E402
 
 
 def inside(inner, outer, what):
     assert inner <= outer, f"{what}: it may take {inner} s, past the {outer} s around it"
 
 
-def shell_bound(script, name):
-    """A bound a shell script sets itself (one that runs before Python may
-    be there), as "<name>=<seconds>" on a line of its own, exactly once."""
-    with open(os.path.join(CHECKOUT, "scripts", script)) as file:
-        found = re.findall(rf"^{name}=([0-9]+)$", file.read(), re.MULTILINE)
-    assert len(found) == 1, f"scripts/{script} sets {name} {len(found)} times, not once"
-    return int(found[0])
-
-
 def test_every_wait_on_a_road_ends_within_the_road_and_the_road_within_its_test():
     for wait, seconds in (("a box", bounds.BOX_SECONDS), ("the launcher's end", bounds.EXIT_SECONDS),
-                          ("the player's answer", bounds.ANSWER_SECONDS)):
-        inside(seconds, bounds.ROAD_SECONDS, f"the driver's wait for {wait} within the road")
+                          ("the player's answer", bounds.ANSWER_SECONDS),
+                          ("a stand-in's note", bounds.NOTE_SECONDS),
+                          ("the clipboard to open", bounds.CLIPBOARD_OPEN_SECONDS),
+                          ("the launcher's process to be gone", bounds.LAUNCHER_GONE_SECONDS),
+                          ("the stand-in debugger's next event", bounds.DEBUG_EVENT_SECONDS)):
+        inside(seconds, bounds.ROAD_SECONDS, f"the wait for {wait} within the road")
     # Return pressed inside Wine's virtual desktop: three X clients, the
     # focus, Return, each within the request's own time.
     inside(3 * bounds.X_CLIENT_SECONDS + bounds.FOCUS_SECONDS, bounds.PLAYER_REQUEST_SECONDS,
@@ -63,49 +64,61 @@ def test_each_set_up_wait_ends_within_the_wait_around_it(inner, outer, what):
     inside(inner() + bounds.SHELL_SECONDS, outer, f"{what}, with bash around it")
 
 
-def test_the_installs_and_builds_end_within_their_tests_and_e2e_sh():
-    for name, seconds in (("update_seconds", bounds.APT_UPDATE_SECONDS),
-                          ("install_seconds", bounds.APT_INSTALL_SECONDS)):
-        assert shell_bound("install-deps.sh", name) == seconds, f"install-deps.sh's {name}"
-    for name, seconds in (("debootstrap_seconds", bounds.DEBOOTSTRAP_SECONDS),
-                          ("install_seconds", bounds.ROOT_INSTALL_SECONDS)):
-        assert shell_bound("debian13-root.sh", name) == seconds, f"debian13-root.sh's {name}"
-    for name, seconds in (("build_seconds", bounds.E2E_BUILD_SECONDS),
-                          ("root_seconds", bounds.E2E_ROOT_SECONDS)):
-        assert shell_bound("e2e.sh", name) == seconds, f"e2e.sh's {name}"
-    # install-deps.sh wine10: its apt-get calls, then the root made, twice
-    # at worst.
-    root = bounds.install_seconds() + bounds.root_seconds() + bounds.SHELL_SECONDS
-    inside(root, bounds.ROOT_TEST_SECONDS, "the Debian 13 root within its test")
-    inside(root, bounds.E2E_ROOT_SECONDS, "the Debian 13 root within e2e.sh's bound on it")
-    builds = bounds.install_seconds() + 2 * (bounds.CONFIGURE_SECONDS + bounds.BUILD_SECONDS)
-    inside(builds, bounds.E2E_BUILD_SECONDS, "e2e.sh's installs and two builds")
-    inside(bounds.CONFIGURE_SECONDS + bounds.BUILD_SECONDS, bounds.BUILD_TEST_SECONDS,
-           "a preset's configure and build within its test")
+TESTS = ctest_tests.tests("/build/all")
 
 
-def test_a_prefix_is_made_within_its_test():
-    inside(bounds.SHORT_PROGRAM_SECONDS + bounds.prefix_seconds() + bounds.SHELL_SECONDS,
-           bounds.PREFIX_TEST_SECONDS, "Wine's environment, then the prefix made")
-
-
-@pytest.mark.parametrize("wine", WINES)
-def test_each_setting_ends_within_its_test(wine):
-    for setting in SETTINGS:
-        if wine in setting.wines:
-            inside(bounds.setting_seconds(setting, len(setting.roads)),
-                   bounds.CTEST_END_TO_END_SECONDS,
-                   f"{setting.name}'s {len(setting.roads)} roads on Wine {wine}")
-
-
-def test_a_run_of_the_run_command_at_its_worst_ends_within_its_test():
-    bare = next(setting for setting in SETTINGS if setting.name == "bare")
-    one_run = bounds.run_command_seconds(bare, 5, 7) + bounds.RUN_COMMAND_PAST_ITS_OWN_SECONDS
-    inside(one_run, bounds.RUN_COMMAND_TEST_SECONDS, "one run of the run command within its test")
+@pytest.mark.parametrize("test", TESTS, ids=[test.name for test in TESTS])
+def test_each_test_of_the_test_command_ends_within_its_time_out(test):
+    if test.worst is None:
+        assert test.why_no_worst, f"{test.name} says neither its worst time nor why it has none"
+    else:
+        inside(test.worst, test.timeout, f"{test.name}, at its worst, within its time-out")
+    inside(test.timeout, bounds.TEST_COMMAND_SECONDS,
+           f"{test.name}'s time-out within the test command's own limit")
 
 
 def test_the_test_command_ends_within_ci():
-    """Its host installs, CTest's configure, then its CTest run within its
+    """Its first installs, CTest's configure, then its CTest run within its
     own limit, which ends every test still running."""
     inside(bounds.install_seconds() + bounds.CONFIGURE_SECONDS + bounds.TEST_COMMAND_SECONDS,
            bounds.CI_SECONDS, "the test command within CI's run")
+
+
+# What sets a time limit, typed as a number: a timeout command or option,
+# or the driver's waits (a poll's step or a pause to paint is no limit).
+LITERAL_LIMITS = {
+    "sh": re.compile(r"\btimeout\s+(-k\s*[0-9]|[0-9])"),
+    "py": re.compile(r"\btimeout\s*=\s*[0-9]"),
+    "cpp": re.compile(r"\b(WaitUntil\(|(WaitForSingleObject|WaitForDebugEvent)\([^,]*,\s*)[1-9]"),
+}
+
+
+@pytest.mark.parametrize("kind", sorted(LITERAL_LIMITS))
+def test_every_time_limit_of_the_scripts_and_the_suite_is_a_bound(kind):
+    """No script or suite file types a time limit of its own: each takes
+    it from bounds.py (a shell script through scripts/bounds.sh), so that
+    it is held here to the waits around it."""
+    files = [path for folder in ("scripts", "tests", ".ci")
+             for path in glob.glob(os.path.join(CHECKOUT, folder, "**", f"*.{kind}"), recursive=True)
+             if os.path.abspath(path) != os.path.abspath(bounds.__file__)]
+    comment = "//" if kind == "cpp" else "#"
+    found = []
+    for path in files:
+        with open(path, errors="replace") as file:
+            for number, line in enumerate(file, 1):
+                if LITERAL_LIMITS[kind].search(line.split(comment)[0]):
+                    found.append(f"{os.path.relpath(path, CHECKOUT)}:{number}: {line.strip()}")
+    assert not found, "time limits typed outside bounds.py:\n" + "\n".join(found)
+
+
+def test_every_bound_a_script_reads_is_one():
+    """Each bound a shell script reads (bound NAME) is a plain number of
+    bounds.py: a name that is not fails the script only when it runs."""
+    plain = bounds.plain_bounds()
+    unknown = []
+    for path in glob.glob(os.path.join(CHECKOUT, "scripts", "*.sh")):
+        with open(path) as file:
+            for name in re.findall(r"\bbound\s+([A-Z_0-9]+)\b", file.read()):
+                if name not in plain:
+                    unknown.append(f"{os.path.basename(path)}: {name}")
+    assert not unknown, f"no such plain bound in bounds.py: {unknown}"

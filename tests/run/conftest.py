@@ -17,6 +17,9 @@ def pytest_addoption(parser):
                     help="the release exe (default build/win32/launcher.exe)")
     group.addoption("--tools", default=os.path.join(CHECKOUT, "build", "win64"),
                     help="the driver, stand-ins and stand-in driver's folder (default build/win64)")
+    group.addoption("--prefix-from", metavar="FOLDER",
+                    help="copy the prefix that prefixes.py made there into a home that starts "
+                         "with one (the test command's fixture), instead of its run making one")
 
 
 @pytest.fixture(scope="session")

@@ -3,15 +3,21 @@ as a newcomer meets it, in one home folder run after run, as a person
 runs it: the real run prints every road and saves every box's picture;
 a driver that does not do its job makes it fail within its bound, with one
 line that names why and the folder that keeps what the run saw, and no
-later run writes that folder."""
+later run writes that folder. Each test is a test of the test command
+(harness.py reads them from here, with how many runs of the command each
+makes); those that start from a home with a prefix in it, as a person's
+second run does, take the one its fixture made (--prefix-from), where
+given."""
 
 import os
+import shutil
 import subprocess
 import time
 
 import pytest
 
 import bounds
+import prefixes
 from conftest import CHECKOUT
 
 SCRIPT = os.path.join(CHECKOUT, "scripts", "run-on-virtual-screen.sh")
@@ -25,15 +31,30 @@ STAND_INS = ("exits-3", "no-record", "never-ends", "leaves-out-a-road")
 @pytest.fixture(scope="module")
 def home(tmp_path_factory):
     """The run command's home, kept across this file's runs: the prefix,
-    the runs' folders, the shots."""
-    return str(tmp_path_factory.mktemp("run-home"))
+    the runs' folders, the shots; its prefix (1.3 GB) removed at the end,
+    what the runs saw kept."""
+    path = str(tmp_path_factory.mktemp("run-home"))
+    yield path
+    shutil.rmtree(os.path.join(path, "prefix"), ignore_errors=True)
+
+
+@pytest.fixture
+def home_with_a_prefix(home, request):
+    """The home with a prefix in it, as a person's second run finds it:
+    the one the prefix fixture made, copied in where it is given and the
+    home has none yet; else the run makes its own."""
+    made = request.config.getoption("--prefix-from")
+    if made and not os.path.exists(os.path.join(home, "prefix")):
+        prefixes.copy_made(os.path.abspath(made), os.path.join(home, "prefix"))
+    return home
 
 
 @pytest.fixture(scope="module")
 def bound():
     said = subprocess.run(["/usr/bin/python3", os.path.join(CHECKOUT, "scripts",
                                                             "run_on_virtual_screen.py"),
-                           "--seconds"], capture_output=True, text=True, timeout=30, check=True)
+                           "--seconds"], capture_output=True, text=True,
+                          timeout=bounds.SHORT_PROGRAM_SECONDS, check=True)
     return int(said.stdout)
 
 
@@ -52,7 +73,9 @@ def run_command(home, exes, bound, stand_in=None):
     return done.returncode, done.stdout.splitlines(), time.monotonic() - started
 
 
-def test_the_real_run_prints_every_road_and_saves_every_picture(home, exes, bound):
+def test_real_run(home, exes, bound):
+    """A newcomer's first run, which makes its prefix: it prints every
+    road, with the boxes' Chinese texts, and saves every picture."""
     status, lines, _ = run_command(home, exes, bound)
     assert status == 0, f"exit code {status}: {lines[-1:]}"
     for road in ROADS:
@@ -75,8 +98,10 @@ def test_the_real_run_prints_every_road_and_saves_every_picture(home, exes, boun
     ("leaves-out-a-road", "the driver's record after the road Absent is of the road "
                           "PresentAndYes, not of the road PresentAndNo: it left PresentAndNo out"),
 ], ids=STAND_INS)
-def test_a_driver_that_does_not_do_its_job_fails_the_run_saying_why(home, exes, bound,
-                                                                     stand_in, said):
+def test_failing_driver(home_with_a_prefix, exes, bound, stand_in, said):
+    """A driver that does not do its job fails the run within its bound,
+    its last line saying why and naming the run's folder."""
+    home = home_with_a_prefix
     status, lines, seconds = run_command(home, exes, bound, stand_in)
     assert status != 0, "a failed run exited 0"
     assert seconds < bound, f"it took {seconds:.0f} s, past its own bound of {bound} s"
@@ -87,7 +112,10 @@ def test_a_driver_that_does_not_do_its_job_fails_the_run_saying_why(home, exes, 
     assert not os.listdir(os.path.join(home, "shots")), "a failed run left pictures in the shots"
 
 
-def test_a_later_run_leaves_a_failed_runs_folder_and_forgets_the_passed_ones(home, exes, bound):
+def test_later_run(home_with_a_prefix, exes, bound):
+    """A later run leaves a failed run's folder as it was and forgets the
+    runs that passed before it."""
+    home = home_with_a_prefix
     runs = os.path.join(home, "runs")
 
     def passed():

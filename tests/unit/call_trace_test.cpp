@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e/call_trace.h"
+#include "../e2e/windows/call_trace.h"
 #include "case_name.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../expected_texts.h"
+#include "../../expected_texts.h"
 #include "clipboard.h"
 #include "escaped.h"
 #include "find_box.h"

@@ -114,7 +114,7 @@ std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPla
   std::string fault = Checked("boxes", AnswerBoxes(road, run, texts, process, launched));
   if (fault.empty()) fault = Checked("the launcher's end", WaitForEnd(process, kExitMs));
   if (!fault.empty()) TerminateProcess(process.hProcess, 99);
-  WaitForSingleObject(process.hProcess, 5000);
+  WaitForSingleObject(process.hProcess, kLauncherGoneMs);
   DWORD exitCode = 0;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);

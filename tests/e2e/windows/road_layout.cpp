@@ -6,20 +6,18 @@
 #include <cstdio>
 
 #include "clipboard.h"
+#include "driver_bounds.h"
 #include "escaped.h"
 #include "files.h"
 #include "waits.h"
 
 namespace {
 
-// How long a stand-in may take to finish its note.
-constexpr DWORD kNoteTimeoutMs = 20000;
-
 // The bytes of a note that another process writes, once complete says
 // they are whole, or as they are when the time is up.
 std::string ReadWhenComplete(const std::string& path, bool (*complete)(const std::string&)) {
   std::string bytes;
-  WaitUntil(kNoteTimeoutMs, [&] { return ReadFileBytes(path, &bytes) && complete(bytes); });
+  WaitUntil(kNoteMs, [&] { return ReadFileBytes(path, &bytes) && complete(bytes); });
   return bytes;
 }
 

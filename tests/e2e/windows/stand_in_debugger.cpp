@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver_bounds.h"
 #include "files.h"
 
 int main(int argc, char** argv) {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     bool ended = false;
     while (!ended) {
       DEBUG_EVENT event;
-      if (!WaitForDebugEvent(&event, 20000)) {
+      if (!WaitForDebugEvent(&event, kDebugEventMs)) {
         seen += "no debug event\n";
         break;
       }

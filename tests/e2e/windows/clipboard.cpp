@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver_bounds.h"
 #include "escaped.h"
 #include "waits.h"
 
@@ -18,7 +19,7 @@ HWND MakeWindow() {
 }
 
 bool OpenClipboardPatiently(HWND owner) {
-  return WaitUntil(3000, [owner] { return OpenClipboard(owner) != FALSE; });
+  return WaitUntil(kClipboardOpenMs, [owner] { return OpenClipboard(owner) != FALSE; });
 }
 
 // Hands a copy of bytes to the open clipboard as format.
