@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Stress of the virtual X screens (not a test): how often an X client cannot
-# open the display of a screen started without resets, as the run command
+# open the display of a screen started without resets, as the benchmarks
 # (scripts/virtual-screen.sh) and the end-to-end suite (tests/e2e/x_server.py)
 # start theirs. Two series, each printing its failures out of its tries and
 # the reasons given:

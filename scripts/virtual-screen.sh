@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on a new virtual X screen (Xvfb, through xvfb-run on a free
 # display number), with DISPLAY and XAUTHORITY set for it; the screen ends
-# with the command. The run command (through on-bare-screen.sh) and the
-# benchmarks start their X servers here; the end-to-end suite starts its own
-# the same way, with the same options, in tests/e2e/x_server.py.
+# with the command. The benchmarks start their X servers here (the start-up
+# benchmark through on-bare-screen.sh); the end-to-end suite, and with it
+# the run command, starts its own the same way, with the same options, in
+# tests/e2e/x_server.py.
 #   virtual-screen.sh [--server-resets] <width>x<height> <auth file> <command>...
 # --server-resets starts the server as it starts by default, resetting when
 # its last client leaves: for bench/x-server-stress.sh's comparison only.

@@ -56,19 +56,20 @@ def main(arguments):
               *(f"--road={name}" for name in options.road), *pytest_own]
     tests = {harness.setting_test(wine, bits, setting): (wine, bits, setting)
              for wine, bits, setting in harness.end_to_end()}
-    chosen, refusals = set(), []
+    chosen, refusals = set(), {}
     for wine in options.wine or harness.WINES:
         for bits in options.bits or harness.BUILDS:
             ids, refused = collected(wine, bits, choice)
             if refused:
-                refusals.append(f"on Wine {wine}, the {bits}-bit build: {refused}")
+                refusals.setdefault(refused, []).append(f"Wine {wine} {bits}-bit")
             for name, (_, _, setting) in tests.items():
                 cases = {f"{name}-{setting.case_name(road)}" for road in setting.roads}
                 if any(found == name or found in cases for found in ids):
                     chosen.add(name)
     if not chosen:
+        said = [f"{words} (on {', '.join(where)})" for words, where in refusals.items()]
         print("choose.py: nothing of the suite is chosen: "
-              + ("; ".join(refusals) or "no test matches the choice"), file=sys.stderr)
+              + ("; ".join(said) or "no test matches the choice"), file=sys.stderr)
         return 2
     addopts = shlex.split(os.environ.get("PYTEST_ADDOPTS", ""))
     addopts += [*(f"--road={name}" for name in options.road), *pytest_own]

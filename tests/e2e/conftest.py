@@ -4,10 +4,10 @@ choice of roads, each test's time limit (bounds.py), and the fixtures:
 the session's Wine in its prefix, each screen (one a setting, started once
 for its roads and stopped after them, whatever happened) and each test's
 folder. The tests themselves are in test_roads.py. This runs tests only:
-it builds, installs and enters nothing (scripts/e2e.sh does, for a
-person; the test command's CTest project, tests/all, for CI). The settings
-run one after another here; side by side they are tests of that project,
-one a setting, each its own pytest run."""
+it builds, installs and enters nothing (the test command's CTest project,
+tests/all, does, as fixtures, for CI and for a person through
+scripts/e2e.sh). The settings run one after another here; side by side
+they are tests of that project, one a setting, each its own pytest run."""
 
 import difflib
 import os
