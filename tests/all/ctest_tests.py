@@ -73,14 +73,17 @@ def prefix_folder(build, wine, bits):
     return os.path.join(build, "prefixes", f"wine{wine}-{bits}")
 
 
+def wine_place(wine):
+    """What that Wine needs to run: the host's packages, and for the root's
+    Wine, the root."""
+    return ["host", *(["root"] if harness.WINES[wine] == "root" else [])]
+
+
 def wine_needs(wine, bits):
-    """What a program under that Wine and build needs: the host's packages,
-    the builds of the launcher and the tools, and, for the root's Wine,
-    the root."""
-    needs = ["host", build_of(harness.TOOLS_PRESET), build_of(harness.LAUNCHER_PRESETS[bits])]
-    if harness.WINES[wine] == "root":
-        needs.append("root")
-    return list(dict.fromkeys(needs))
+    """What the launcher's build under that Wine needs: the Wine, and the
+    builds of the launcher and the tools."""
+    builds = dict.fromkeys([build_of(harness.TOOLS_PRESET), build_of(harness.LAUNCHER_PRESETS[bits])])
+    return [*wine_place(wine), *builds]
 
 
 def inside(wine):
@@ -153,11 +156,10 @@ def tests(build):
             folder = prefix_folder(build, wine, bits)
             made.append(Test(
                 prefix_fixture(wine, bits),
-                [*inside(wine), PYTHON3, "tests/e2e/prefixes.py", "make", folder, "--bits", str(bits),
-                 "--launcher", harness.launcher(bits), "--tools", harness.tools()],
+                [*inside(wine), PYTHON3, "tests/e2e/prefixes.py", "make", folder, "--bits", str(bits)],
                 bounds.PREFIX_TEST_SECONDS,
                 bounds.SHORT_PROGRAM_SECONDS + bounds.prefix_seconds() + bounds.SHELL_SECONDS,
-                sets_up=prefix_fixture(wine, bits), needs=wine_needs(wine, bits)))
+                sets_up=prefix_fixture(wine, bits), needs=wine_place(wine)))
             made.append(Test(
                 f"{prefix_fixture(wine, bits)}_removed", ["rm", "-rf", folder],
                 bounds.PREFIX_REMOVAL_TEST_SECONDS, None, why_no_worst="a removal, waiting on nothing",

@@ -380,6 +380,7 @@ def wine(request, tmp_path_factory):
     try:
         if made:
             prefixes.copy_made(os.path.abspath(made), path)
+            prefixes.lay_out_exes(session_wine, *launcher_and_tools(config))
         else:
             make_prefix(config, session_wine, PREFIX_LOGS[0])
         yield session_wine

@@ -1,11 +1,13 @@
-"""A prefix made ready for the roads: the exes laid in C:\\e2e\\bin under the
-names the driver run gives them, and the prefix set up on an X screen of
+"""A prefix made ready for the roads: the prefix set up on an X screen of
 its own before any window manager starts (a prefix made under openbox once
-hung in its set-up). A pytest session makes one fresh for itself, or copies
-the one the test command's fixture made once for its Wine and build; the
-run command sets its own up once and lays the exes in again on every run.
+hung in its set-up), and the exes laid in C:\\e2e\\bin under the names the
+driver run gives them. A pytest session makes one fresh for itself, or
+copies the one the test command's fixture made once for its Wine and
+build, and lays its exes in; the run command sets its own up once and lays
+the exes in again on every run. The fixture's prefix holds no exe, so that
+it is made beside the builds, not after them.
 
-  python3 prefixes.py make <folder> --bits 32|64 --launcher <exe> --tools <folder>
+  python3 prefixes.py make <folder> --bits 32|64
       the test command's fixture: <folder>/prefix made afresh, its logs in
       <folder>/logs, and <folder>/made once it is whole
 """
@@ -90,13 +92,12 @@ def copy_made(folder, path):
     copy(os.path.join(folder, "prefix"), path)
 
 
-def make(folder, bits, launcher, tools):
-    """The fixture's prefix, made afresh in folder."""
+def make(folder, bits):
+    """The fixture's prefix, made afresh in folder, without the exes."""
     shutil.rmtree(folder, ignore_errors=True)
     logs = os.path.join(folder, "logs")
     os.makedirs(logs)
-    wine = Wine(os.path.join(folder, "prefix"))
-    print(make_ready(wine, launcher, tools, logs, bits))
+    print(set_up(Wine(os.path.join(folder, "prefix")), logs, bits))
     open(os.path.join(folder, "made"), "w").close()
 
 
@@ -105,12 +106,9 @@ def main(arguments):
     parser.add_argument("what", choices=("make",))
     parser.add_argument("folder")
     parser.add_argument("--bits", type=int, choices=(32, 64), required=True)
-    parser.add_argument("--launcher", required=True)
-    parser.add_argument("--tools", required=True)
     options = parser.parse_args(arguments)
     try:
-        make(os.path.abspath(options.folder), options.bits, os.path.abspath(options.launcher),
-             os.path.abspath(options.tools))
+        make(os.path.abspath(options.folder), options.bits)
     except Fault as fault:
         print(f"prefixes.py: the prefix could not be made: {fault} (its logs: "
               f"{os.path.join(os.path.abspath(options.folder), 'logs')})")

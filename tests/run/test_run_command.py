@@ -25,7 +25,9 @@ ROADS = ("Absent", "PresentAndNo", "PresentAndYes", "ClipboardHeldElsewhere", "G
 PICTURES = ("Absent-1-notice", "PresentAndNo-1-question", "PresentAndNo-2-notice",
             "PresentAndYes-1-question", "ClipboardHeldElsewhere-1-report",
             "GameNotAProgram-1-question", "GameNotAProgram-2-report")
-STAND_INS = ("exits-3", "no-record", "never-ends", "leaves-out-a-road")
+# The one that never ends first: it takes longest, a whole bound, and its
+# test of the test command starts first of those that cost alike.
+STAND_INS = ("never-ends", "exits-3", "no-record", "leaves-out-a-road")
 
 
 @pytest.fixture(scope="module")
@@ -92,9 +94,9 @@ def test_real_run(home, exes, bound):
 
 
 @pytest.mark.parametrize("stand_in, said", [
+    ("never-ends", "time ran out: the driver did not finish its screen readings"),
     ("exits-3", "the driver ended (exit code 3) before its screen readings"),
     ("no-record", "the driver ended (exit code 0) before its screen readings"),
-    ("never-ends", "time ran out: the driver did not finish its screen readings"),
     ("leaves-out-a-road", "the driver's record after the road Absent is of the road "
                           "PresentAndYes, not of the road PresentAndNo: it left PresentAndNo out"),
 ], ids=STAND_INS)
