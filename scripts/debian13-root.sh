@@ -50,7 +50,8 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           gnome-shell gnome-shell-extension-dashtodock kwin-wayland plasma-workspace
           plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils "$emulator" python3-pytest
-          python3-pytest-timeout)
+          python3-pytest-timeout python3-gi python3-pywayland python3-cffi-backend
+          plasma-wayland-protocols)
 # What the suites run or load inside, from those packages: a root without
 # one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
@@ -61,7 +62,9 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/gsettings /usr/bin/kwin_wayland
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
-          /usr/lib/python3/dist-packages/pytest_timeout.py /usr/local/libexec/launcher-i386)
+          /usr/lib/python3/dist-packages/pytest_timeout.py /usr/lib/python3/dist-packages/gi
+          /usr/lib/python3/dist-packages/pywayland
+          /usr/share/plasma-wayland-protocols/fake-input.xml /usr/local/libexec/launcher-i386)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # Where the kernel runs no 32-bit program itself, install-deps.sh's

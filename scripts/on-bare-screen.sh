@@ -23,7 +23,7 @@ timeout -k "$stop_seconds" "$seconds" bash "$root/scripts/virtual-screen.sh" 102
     export -f winepath_w
     wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \
       "$(bound PREFIX_END_SECONDS)" "$(bound WINESERVER_SECONDS)" &&
-      wine_set_screen 96 N "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
+      wine_set_screen 96 N x11 "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
       { echo "the prefix could not be set up: $wine_fault"; exit 1; }
     status=0
     "$@" || status=$?

@@ -32,7 +32,7 @@ fail() { echo "run.sh: FAILED: $*"; exit 1; }
 wine_prefix_setup "$(bound WINEBOOT_SECONDS)" "$(bound REGEDIT_SECONDS)" \
   "$(bound PREFIX_END_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
   fail "the prefix could not be set up: $wine_fault"
-wine_set_screen 96 Y "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
+wine_set_screen 96 Y x11 "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)" ||
   fail "the prefix could not be set for your display: $wine_fault"
 place="$WINEPREFIX/drive_c/launcher-run"
 game="$place/game"

@@ -92,18 +92,23 @@ wine_prefix_setup() {
 # the window manager manages and decorates Wine's windows (Y, as players
 # have it on a desktop) or not (N: on a bare X server, with no window
 # manager, boxes then come and go at once), and no virtual desktop (a
-# screen before may have had one). Wine reads them when its server and
+# screen before may have had one); and Wine's graphics driver: x11 (through
+# the X display) or wayland (Wine's own Wayland driver), as a player names
+# it under HKCU\Software\Wine\Drivers. Wine reads them when its server and
 # desktop start: both are ended here, so the processes started after it get
 # them.
-#   wine_set_screen <dpi> <Y|N> <regedit> <wineserver>
+#   wine_set_screen <dpi> <Y|N> <x11|wayland> <regedit> <wineserver>
 wine_set_screen() {
-  wine_registry "$1 dpi, Managed=$2 and no virtual desktop" "$3" "$4" <<REG
+  wine_registry "$1 dpi, Managed=$2, the $3 driver and no virtual desktop" "$4" "$5" <<REG
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "LogPixels"=dword:$(printf %08x "$1")
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="$2"
 "Decorated"="$2"
+
+[HKEY_CURRENT_USER\Software\Wine\Drivers]
+"Graphics"="$3"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]
 "Desktop"=-

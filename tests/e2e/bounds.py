@@ -96,6 +96,9 @@ PROGRAM_KILLED_SECONDS = 5
 # program the suite runs to its end (xauth, gsettings, gdbus, dpkg-query).
 X_CLIENT_SECONDS = 5
 SHORT_PROGRAM_SECONDS = 10
+# One call to the compositor's own input or clipboard: a method of mutter's
+# remote desktop over D-Bus, a run of KWin's fake input.
+COMPOSITOR_CALL_SECONDS = 5
 # The player at the desktop: each request carried out within its own time,
 # the box's frame by the window manager and then its focus waited for
 # within FOCUS_SECONDS; and its stop.
@@ -217,9 +220,9 @@ def prefix_seconds():
 
 
 def player_request_seconds():
-    """The player's longest request: its own time, and the X client that was
-    running as it ran out."""
-    return PLAYER_REQUEST_SECONDS + X_CLIENT_SECONDS
+    """The player's longest request: its own time, and the X client or the
+    call to the compositor that was running as it ran out."""
+    return PLAYER_REQUEST_SECONDS + max(X_CLIENT_SECONDS, COMPOSITOR_CALL_SECONDS)
 
 
 def desktop_road_seconds(clipboard_sides):
@@ -289,7 +292,8 @@ def install_seconds():
 # The bounds the driver and the stand-in debugger wait with, by their names
 # there.
 CPP_BOUNDS = (("kRoadMs", "ROAD_SECONDS"), ("kBoxMs", "BOX_SECONDS"), ("kExitMs", "EXIT_SECONDS"),
-              ("kAnswerMs", "ANSWER_SECONDS"), ("kNoteMs", "NOTE_SECONDS"),
+              ("kAnswerMs", "ANSWER_SECONDS"), ("kFocusMs", "FOCUS_SECONDS"),
+              ("kNoteMs", "NOTE_SECONDS"),
               ("kClipboardOpenMs", "CLIPBOARD_OPEN_SECONDS"),
               ("kLauncherGoneMs", "LAUNCHER_GONE_SECONDS"), ("kDebugEventMs", "DEBUG_EVENT_SECONDS"))
 

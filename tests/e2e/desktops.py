@@ -8,9 +8,11 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 
 import x_server
-from bounds import (DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS, PANEL_SECONDS,
+from bounds import (COMPOSITOR_CALL_SECONDS, DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS,
+                    PANEL_SECONDS,
                     PRIMARY_MONITOR_SECONDS, SESSION_DISPLAYS_SECONDS,
                     SESSION_WINDOW_MANAGER_SECONDS, SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS,
                     WINDOW_MANAGER_SECONDS, X_CLIENT_SECONDS)
@@ -18,6 +20,8 @@ from waits import Fault, RanOut, run
 
 # The Debian 13 root's Plasma starts this helper, which its shell needs.
 ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
+FAKE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_fake_input.py")
+WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_windows.py")
 
 
 def xprop_root(screen, atom):
@@ -135,14 +139,26 @@ class Gnome:
     reaches it through Xwayland, which GNOME starts. With dock, Debian's
     dash-to-dock extension, enabled for the session and set up as Ubuntu
     ships its dock: fixed (not hidden), the full height, at the left, with
-    48-pixel icons."""
+    48-pixel icons. With wayland_driver, Wine runs on its own Wayland
+    driver there, a client of GNOME's: new windows are centred (GNOME's
+    setting for it), so that the player finds a box from its size, the top
+    left corner is not hot (nor does it open the overview), and the
+    player's pointer and keyboard are GNOME's own, through a remote-desktop
+    session of mutter's, which reads the clipboard too
+    (mutter_remote_desktop.py)."""
 
     DOCK = "dash-to-dock@micxgx.gmail.com"
     DOCK_SETTINGS = (("dock-fixed", "true"), ("extend-height", "true"),
                      ("dock-position", "'LEFT'"), ("dash-max-icon-size", "48"))
+    # New windows centred; the top left corner not hot: the player's
+    # pointer makes its way to a point from there (mutter_remote_desktop.py),
+    # and a hot corner would open the overview, which takes the keyboard.
+    PLAYERS_SETTINGS = (("org.gnome.mutter", "center-new-windows", "true"),
+                        ("org.gnome.desktop.interface", "enable-hot-corners", "false"))
 
-    def __init__(self, monitors, primary=0, dock=False):
+    def __init__(self, monitors, primary=0, dock=False, wayland_driver=False):
         self.monitors, self.primary, self.dock = monitors, primary, dock
+        self.wayland_driver = wayland_driver
 
     def words(self):
         version = run(["gnome-shell", "--version"], SHORT_PROGRAM_SECONDS, "gnome-shell --version",
@@ -155,12 +171,21 @@ class Gnome:
             words += (f", Ubuntu's dock (dash-to-dock "
                       f"{package_version('gnome-shell-extension-dashtodock')}: fixed, the full "
                       f"height, at the left, 48-pixel icons)")
+        if self.wayland_driver:
+            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), new windows "
+                      f"centred, the player's hand mutter's remote desktop")
         return words
 
     def start(self, screen):
         WaylandSession.start(screen)
+        settings = []
         if self.dock:
-            self._set_up_dock(screen)
+            settings += [("org.gnome.shell", "enabled-extensions", f"['{self.DOCK}']")]
+            settings += [("org.gnome.shell.extensions.dash-to-dock", key, value)
+                         for key, value in self.DOCK_SETTINGS]
+        if self.wayland_driver:
+            settings += self.PLAYERS_SETTINGS
+        self._set(screen, settings)
         command = ["gnome-shell", "--headless", "--wayland"]
         for monitor in self.monitors:
             command += ["--virtual-monitor", monitor]
@@ -190,6 +215,11 @@ class Gnome:
                 return last[0] is None
 
             screen.wait(PRIMARY_MONITOR_SECONDS, shown, lambda: last[0])
+        if self.wayland_driver:
+            # Imported here: only the Debian 13 root has GNOME, and with it
+            # Python's GObject.
+            from mutter_remote_desktop import MutterRemoteDesktop
+            screen.compositor = MutterRemoteDesktop(screen.env["DBUS_SESSION_BUS_ADDRESS"])
 
     def _primary_fault(self, screen):
         """Why the X side does not yet show the primary monitor as GNOME
@@ -211,13 +241,12 @@ class Gnome:
             x += width
         return None
 
-    def _set_up_dock(self, screen):
-        """The dock's extension enabled and set, in the session's own
-        settings (dconf, over its bus), before GNOME starts and reads them."""
+    @staticmethod
+    def _set(screen, settings):
+        """GNOME's settings (the dock's extension enabled and set, new
+        windows centred), in the session's own settings (dconf, over its
+        bus), before GNOME starts and reads them."""
         env = dict(screen.env, HOME=screen.folder)
-        settings = [("org.gnome.shell", "enabled-extensions", f"['{self.DOCK}']")]
-        settings += [("org.gnome.shell.extensions.dash-to-dock", key, value)
-                     for key, value in self.DOCK_SETTINGS]
         for schema, key, value in settings:
             screen.run(["gsettings", "set", schema, key, value], SHORT_PROGRAM_SECONDS,
                        f"gsettings set {schema} {key}", env=env)
@@ -248,20 +277,35 @@ class Gnome:
 class Plasma:
     """KWin as a Wayland compositor on a virtual screen of the given size
     with Xwayland, and Plasma's shell (with the activity manager it needs)
-    started inside it, with its default panel."""
+    started inside it, with its default panel. With wayland_driver, Wine
+    runs on its own Wayland driver there, a client of KWin's: new windows
+    are centred (KWin's placement, as its settings name it), so that the
+    player finds a box from its size, and the player's pointer and keyboard
+    are KWin's own, through its fake input, and its eyes KWin's window
+    management (KWinInput), which KWin offers with its permission checks
+    off."""
 
     # The file that lets the session's command go on to start the shell.
     X_SIDE_MANAGED = "x-side-managed"
 
-    def __init__(self, size):
-        self.size = size
+    def __init__(self, size, wayland_driver=False):
+        self.size, self.wayland_driver = size, wayland_driver
 
     def words(self):
-        return f"KDE Plasma {package_version('plasma-workspace')} on Wayland, KWin's {self.size} virtual screen"
+        words = f"KDE Plasma {package_version('plasma-workspace')} on Wayland, KWin's {self.size} virtual screen"
+        if self.wayland_driver:
+            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), new windows "
+                      f"centred, the player's hand KWin's fake input")
+        return words
 
     def start(self, screen):
         WaylandSession.start(screen)
         folder = screen.folder
+        if self.wayland_driver:
+            os.makedirs(os.path.join(folder, ".config"), exist_ok=True)
+            with open(os.path.join(folder, ".config", "kwinrc"), "w") as file:
+                file.write("[Windows]\nPlacement=Centered\n")
+            screen.env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1"
         width, height = self.size.split("x")
         # KWin starts the session's command with the displays it made in
         # its environment, which the command writes down first; it starts
@@ -288,6 +332,8 @@ class Plasma:
         panels = screen.wait(PANEL_SECONDS, lambda: self._panels(screen), lambda: (
             "Plasma's shell showed no panel (" + screen.log_of("plasmashell")[-300:] + ")"))
         print(f"desktop: Plasma's panels (location, height): {panels}")
+        if self.wayland_driver:
+            screen.compositor = KWinInput(screen)
 
     @staticmethod
     def _session_displays(screen):
@@ -327,3 +373,37 @@ class Plasma:
             return None
         found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
         return found.group(1) if found and found.group(1) else None
+
+
+class KWinInput:
+    """The player's hand and eyes on Plasma: KWin's fake input
+    (kwin_fake_input.py) and the windows its window management shows
+    (kwin_windows.py), a run of either a request, each within its bound."""
+
+    def __init__(self, screen):
+        self.screen = screen
+        self.folder = os.path.join(screen.runtime_folder(), "kwin-protocols")
+        os.makedirs(self.folder, exist_ok=True)
+
+    def _request(self, program, *request):
+        return self.screen.run([sys.executable, program, self.folder, *request],
+                               COMPOSITOR_CALL_SECONDS, f"KWin's {os.path.basename(program)}").stdout
+
+    def click(self, x, y):
+        self._request(FAKE_INPUT, "click", str(x), str(y))
+
+    def press_return(self):
+        self._request(FAKE_INPUT, "press-return")
+
+    def windows(self):
+        """The windows KWin shows: each its application's id, title, size
+        and whether it has the keyboard focus."""
+        shown = []
+        for line in self._request(WINDOWS).splitlines():
+            app, geometry, active, title = line.split("\t", 3)
+            shown.append({"app": app, "title": title, "size": geometry.split(" ")[0],
+                          "focused": active == "1"})
+        return shown
+
+    def stop(self):
+        pass

@@ -1,7 +1,10 @@
 """The clipboard as Linux programs read it as text: the X side's CLIPBOARD
 selection with xclip, then, where the desktop has one, the Wayland side's
-clipboard with wl-paste. Read by the player at the desktop while Wine runs,
-and by the suite once Wine has ended."""
+clipboard with wl-paste, or, where the compositor's own reader is the one
+that works there (GNOME's: wl-paste needs a focus headless GNOME gives no
+new window by itself), with that. Read by the player at the desktop while
+Wine runs, and by the suite once Wine has ended; a Linux program's own copy
+is made here too, for the readers to be shown to read it."""
 
 import re
 import subprocess
@@ -12,6 +15,9 @@ from bounds import X_CLIENT_SECONDS
 
 # The pause before a side that does not yet hold the text is read again.
 READ_AGAIN_SECONDS = 0.1
+# What a Linux program copies on the Wayland side before a road where
+# Windows programs' copies reach no Linux side.
+LINUX_PROGRAMS_COPY = b"a Linux program's copy before the run"
 
 READERS = {
     "X": (["xclip", "-o", "-selection", "clipboard"], r"target [A-Z0-9_]+ not available"),
@@ -25,9 +31,15 @@ def escaped(data):
     return "".join(chr(b) if 0x20 <= b < 0x7F else f"\\x{b:02X}" for b in data)
 
 
-def read(side, env, seconds):
+def read(side, env, seconds, compositor=None):
     """What one side holds: (bytes, None), or (None, why it holds none), or
-    raises ClipboardUnreadable."""
+    raises ClipboardUnreadable. The Wayland side is read by the compositor's
+    own reader where it has one."""
+    if side == "Wayland" and hasattr(compositor, "read_clipboard"):
+        try:
+            return compositor.read_clipboard(seconds)
+        except Fault as fault:
+            raise ClipboardUnreadable(str(fault)) from None
     command, nothing = READERS[side]
     try:
         done = run(command, seconds, command[0], check=False, env=env, text=False,
@@ -43,7 +55,7 @@ def read(side, env, seconds):
     raise ClipboardUnreadable(f"{command[0]} could not read the clipboard: {said}")
 
 
-def read_until_held(side, want, env, seconds):
+def read_until_held(side, want, env, seconds, compositor=None):
     """What one side holds (as read()), read again until it is want, within
     seconds in all; read once where want is None. Wine takes the X
     selection in its clipboard thread once the clipboard has changed, not
@@ -52,7 +64,7 @@ def read_until_held(side, want, env, seconds):
     available", and the text 0.2 s later."""
     ends = time.monotonic() + seconds
     while True:
-        text, why_none = read(side, env, ends - time.monotonic())
+        text, why_none = read(side, env, ends - time.monotonic(), compositor)
         # Each read again has a second at least.
         if want is None or text == want or ends - time.monotonic() < READ_AGAIN_SECONDS + 1:
             return text, why_none
@@ -63,17 +75,17 @@ class ClipboardUnreadable(Exception):
     pass
 
 
-def check(sides, when, want, env, seconds=lambda: X_CLIENT_SECONDS):
-    """Each side must hold exactly the bytes want, or, with want None,
-    nothing; each read within seconds() (a short client's bound, or what is
-    left of the player's request: a busy Wine may take longer than a
-    client's bound to give its text). Returns what each side held, a line
-    each, and the fault on the first side that does not (None when every
-    side does)."""
+def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):
+    """Each side of wants, (side, bytes or None) in the order read, must
+    hold exactly those bytes, or, with None, nothing; each read within
+    seconds() (a short client's bound, or what is left of the player's
+    request: a busy Wine may take longer than a client's bound to give its
+    text). Returns what each side held, a line each, and the fault on the
+    first side that does not (None when every side does)."""
     seen = []
-    for side in sides:
+    for side, want in wants:
         try:
-            text, why_none = read_until_held(side, want, env, seconds())
+            text, why_none = read_until_held(side, want, env, seconds(), compositor)
         except ClipboardUnreadable as error:
             return seen, f"{side} clipboard {when}: {error}"
         held = f'"{escaped(text)}"' if text is not None else f"nothing ({why_none})"
@@ -83,3 +95,12 @@ def check(sides, when, want, env, seconds=lambda: X_CLIENT_SECONDS):
         if want is not None and text != want:
             return seen, f'{side} clipboard {when}: {held}, not "{escaped(want)}"'
     return seen, None
+
+
+def wants_of(setting, wine_text, after_wine=False):
+    """What each side the setting reads must hold at a point of a road,
+    (side, bytes or None) in order: the text on Wine's clipboard, a Linux
+    program's own copy, or nothing, as the setting says."""
+    texts = {"wine": wine_text, "linux": LINUX_PROGRAMS_COPY, "nothing": None}
+    return [(side, texts[setting.clipboard_holds(side, after_wine)])
+            for side in setting.clipboards]

@@ -6,21 +6,34 @@ clipboard must hold. The answer is answer-<n>.txt: "ok" or the fault on its
 first line, then what the player saw, a line each. Each file is written
 whole under another name, then renamed.
   check-clipboards <when>       the clipboard as Linux programs read it as
-                                text must be the text
+                                text must be what the setting says of the
+                                text: the text itself, or where Windows
+                                programs' copies reach no Linux side, a
+                                Linux program's own copy, or nothing
   check-clipboards-left <when>  the same, and the text is what the road
                                 leaves, kept for the read once Wine has ended
   press-return <xid>|none       Return pressed through the X server
                                 (xdotool, XTEST) on the box's X window,
                                 framed by the window manager, as the
-                                desktop's focus rule says (settings.Focus)"""
+                                desktop's focus rule says (settings.Focus)
+  click-box <app> <w>x<h> <x>,<y>  once the compositor shows the window of
+                                that application and size (the box), a left
+                                click at that point of it, where the desktop
+                                centres it in its free area, through the
+                                compositor's own pointer; then the wait until
+                                the compositor gives it the keyboard focus
+  press-return compositor       Return pressed through the compositor's own
+                                keyboard"""
 
 import os
+import re
 import subprocess
 import threading
 import time
 
 import linux_clipboards
-from bounds import FOCUS_SECONDS, PLAYER_REQUEST_SECONDS, PLAYER_STOP_SECONDS, X_CLIENT_SECONDS
+from bounds import (FOCUS_SECONDS, PLAYER_REQUEST_SECONDS, PLAYER_STOP_SECONDS,
+                    X_CLIENT_SECONDS)
 from waits import Fault, run
 
 
@@ -29,9 +42,12 @@ class OutOfTime(Exception):
 
 
 class LinuxPlayer:
-    def __init__(self, folder, env, clipboard_sides, focus):
+    def __init__(self, folder, env, setting, compositor=None):
+        """setting: the screen's (its clipboards, their rule, its focus rule,
+        its free area); compositor: the compositor's own input, where the
+        player's hand is it."""
         self.folder, self.env = folder, env
-        self.sides, self.focus = clipboard_sides, focus
+        self.setting, self.focus, self.compositor = setting, setting.focus, compositor
         self.left = None  # what the road leaves on the clipboard
         self.x_client_fault = None  # why the last short X client gave nothing
         os.makedirs(folder, exist_ok=True)
@@ -88,14 +104,72 @@ class LinuxPlayer:
     def _carry_out(self, line, text):
         verb, _, argument = line.partition(" ")
         if verb in ("check-clipboards", "check-clipboards-left"):
-            seen, fault = linux_clipboards.check(self.sides, argument, text, self.env,
-                                                 self.seconds_left)
+            seen, fault = linux_clipboards.check(linux_clipboards.wants_of(self.setting, text),
+                                                 argument, self.env, self.seconds_left,
+                                                 self.compositor)
             if fault is None and verb == "check-clipboards-left":
                 self.left = text
             return fault, seen
+        if verb == "click-box":
+            return self._click_box(*argument.split())
+        if verb == "press-return" and argument == "compositor":
+            return self._through_the_compositor(self.compositor.press_return,
+                                                "Return pressed through the compositor's keyboard")
         if verb == "press-return":
             return self._press_return(argument)
         return f"no such request: {verb}", []
+
+    def _through_the_compositor(self, act, done):
+        if self.compositor is None:
+            return "this desktop gives the player no input of the compositor's own", []
+        try:
+            act()
+        except Fault as fault:
+            return str(fault), []
+        return None, [done]
+
+    def _click_box(self, app, size, point):
+        """A click at that point of the box, once the compositor shows it,
+        where the desktop centres it: in its free area; then the wait for
+        the compositor to give it the keyboard focus, each within the
+        focus's time. Says how long each took."""
+        if self.compositor is None:
+            return "this desktop gives the player no input of the compositor's own", []
+        try:
+            box, shown = self._wait_for_window(app, size, lambda window: True, "show")
+            if box is None:
+                return shown, []
+            x, y = centred(self.setting.x_free_area, size, point)
+            focused_before = box["focused"]
+            self.compositor.click(x, y)
+            box, focused = self._wait_for_window(app, size, lambda window: window["focused"],
+                                                 "give the keyboard focus to")
+            if box is None:
+                return focused, []
+        except Fault as fault:
+            return str(fault), []
+        return None, [f"the compositor showed the {size} box of {app} in {shown:.1f} s; clicked "
+                      f"at {x},{y}, the middle of its caption where the desktop centres it in its "
+                      f"free area ({self.setting.x_free_area}); it had the keyboard focus "
+                      f"{focused:.1f} s after the click"
+                      + (" (the compositor had given it the focus as it showed it)"
+                         if focused_before else "")]
+
+    def _wait_for_window(self, app, size, holds, what):
+        """The compositor's window of that application and size once holds
+        for it, and the seconds that took; or None and the fault, once the
+        focus's time is up."""
+        start = time.monotonic()
+        while True:
+            self.seconds_left()
+            found = [window for window in self.compositor.windows()
+                     if window["app"] == app and window["size"] == size]
+            if found and holds(found[0]):
+                return found[0], time.monotonic() - start
+            if time.monotonic() - start >= FOCUS_SECONDS:
+                return None, (f"the compositor did not {what} the {size} window of {app} in "
+                              f"{FOCUS_SECONDS} s (it shows {self.compositor.windows()})")
+            time.sleep(0.1)
 
     def seconds_left(self):
         """What is left of the request's own time; OutOfTime when none is."""
@@ -184,3 +258,15 @@ class LinuxPlayer:
             return "xdotool could not press Return", []
         return None, [f"Return pressed: {target} had the keyboard focus ({framed}, focused in "
                       f"{time.monotonic() - start:.1f} s)"]
+
+
+def centred(free_area, size, point):
+    """Where a point of a window of that size lies ("<x>,<y>" from its top
+    left corner) once a desktop has centred it in a free area
+    ("<width>x<height> at <x>,<y>"), as mutter and KWin centre a window
+    (the halves rounded down)."""
+    width, height, left, top = (int(n) for n in re.match(r"(\d+)x(\d+) at (-?\d+),(-?\d+)",
+                                                         free_area).groups())
+    box_width, box_height = (int(n) for n in size.split("x"))
+    x, y = (int(n) for n in point.split(","))
+    return left + (width - box_width) // 2 + x, top + (height - box_height) // 2 + y

@@ -3,6 +3,10 @@
 reports; the setting is judged here, once, for every road."""
 
 
+# The module Wine loads in each program for each graphics driver.
+GRAPHICS_DRIVERS = {"x11": "winex11.drv", "wayland": "winewayland.drv"}
+
+
 def scaled(width, dpi):
     """width x 96 / dpi, rounded as Windows' MulDiv rounds."""
     return (width * 96 * 2 + dpi) // (2 * dpi)
@@ -31,6 +35,10 @@ def checks(setting, readings):
         f"Wine's work area is {readings['work_area']}, not {setting.work_area}")
     yield "MonitorsAsTheSettingGives", None if readings["monitors"] == setting.monitors() else (
         f"Wine gives a program {readings['monitors']} monitors, not {setting.monitors()}")
+    driver = GRAPHICS_DRIVERS[setting.wine_graphics]
+    yield "GraphicsDriverAsTheSettingGives", None if readings["graphics_driver"] == driver else (
+        f"Wine's graphics driver is {readings['graphics_driver']}, not {driver}: a setting that "
+        f"falls back to another driver shows nothing of its own")
 
 
 def fault(setting, readings):

@@ -22,9 +22,10 @@ import time
 import linux_clipboards
 import readings
 import x_server
-from bounds import BUS_ADDRESS_SECONDS, DESKTOP_START_SECONDS, FREE_AREA_SECONDS
+from bounds import (BUS_ADDRESS_SECONDS, DESKTOP_START_SECONDS, FIRST_WINDOW_SECONDS,
+                    FREE_AREA_SECONDS, X_CLIENT_SECONDS)
 from driver_run import DriverRun, saw
-from linux_player import LinuxPlayer
+from linux_player import LinuxPlayer, centred
 from programs import Program, log_words, stop_all
 from waits import Fault, run, wait_until
 
@@ -77,10 +78,19 @@ class Screen:
         self.free_area = None
         self.start_ends = None  # while its desktop starts: when its time is up
         self.runtime = None  # its sockets' folder, once one is needed
+        self.compositor = None  # the compositor's own input, where the player's hand is it
 
     @property
     def display(self):
         return self.env.get("DISPLAY") or "(none yet)"
+
+    def wine_env(self):
+        """The environment Wine's programs run in: the screen's, but on
+        Wine's own Wayland driver without the X display, so that Wine cannot
+        reach the desktop through X at all."""
+        if self.setting.wine_graphics == "wayland":
+            return {key: value for key, value in self.env.items() if key != "DISPLAY"}
+        return self.env
 
     # The screen's life.
 
@@ -100,7 +110,8 @@ class Screen:
         setting = self.setting
         if setting.x_server == "Xvfb":
             self.start_x_server()
-        self.wine.set_screen(setting.dpi, "Y" if setting.desktop else "N", self.env)
+        self.wine.set_screen(setting.dpi, "Y" if setting.desktop else "N", setting.wine_graphics,
+                             self.env)
         if setting.desktop is not None:
             self.start_desktop()
 
@@ -131,6 +142,9 @@ class Screen:
         """Ends what the screen started: the desktop, Wine, the X server;
         one fault naming each that had not ended."""
         faults = []
+        if self.compositor:
+            self.compositor.stop()
+            self.compositor = None
         for stop in (lambda: stop_all(self.programs), lambda: self.wine.end(self.env),
                      lambda: self.x_server and self.x_server.stop()):
             try:
@@ -287,15 +301,15 @@ class Screen:
         if fault := readings.fault(self.setting, run.readings):
             raise Fault(fault)
 
-    def _judge(self, run, road, folder, after=()):
-        """Prints what the driver saw, then the lines after it; raises the
-        run's fault, the setting's, then the road's, if any."""
+    def _judge(self, run, road, folder, after=(), before=()):
+        """Prints what the driver saw, between the lines before it and after
+        it; raises the run's fault, the setting's, then the road's, if any."""
         self.judge_run(run)
         record = run.roads[road]
         with open(os.path.join(folder, "record.json"), "w") as file:
             json.dump(record, file, indent=1)
         print(f"{road}: {record['words']}")
-        print("\n".join([*saw(record), *after]))
+        print("\n".join([*before, *saw(record), *after]))
         if record["outcome"] == "broke":
             raise Fault(record["fault"])
         return record
@@ -312,15 +326,18 @@ class Screen:
         # A desktop may pass through another free area while it settles.
         if fault := self.free_area_fault():
             raise Fault(fault)
+        before = [] if setting.wine_copy_reaches_linux else self._linux_copy(folder)
         player_folder = os.path.join(folder, "player")
-        player = LinuxPlayer(player_folder, self.env, setting.clipboards, setting.focus)
+        player = LinuxPlayer(player_folder, self.env, setting, self.compositor)
         faults_after, after = [], []
         waker = None
         try:
             # From before the driver until Wine has ended: a clipboard
-            # manager may still be fetching the text after the driver.
-            waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
-            run = DriverRun(self.wine, self.env, folder, [road], player_folder)
+            # manager may still be fetching the text after the driver. Wine
+            # on its own Wayland driver has no X connection to keep awake.
+            if setting.wine_graphics == "x11":
+                waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
+            run = DriverRun(self.wine, self.wine_env(), folder, [road], player_folder)
         finally:
             try:
                 player.stop()
@@ -342,7 +359,7 @@ class Screen:
             keep(self.logs(), os.path.join(folder, "logs"))
         if run.ran_out:
             self.ran_out = run.fault
-        record = self._judge(run, road, folder, after)
+        record = self._judge(run, road, folder, after, before)
         if faults_after:
             raise Fault("; ".join(faults_after))
         self._check_after_wine(player)
@@ -359,11 +376,67 @@ class Screen:
               f"{setting.work_area}")
         if player.left is None:
             raise Fault("the road left no text to compare once Wine had ended")
-        want = player.left if setting.after_wine == "kept" else None
-        seen, fault = linux_clipboards.check(setting.clipboards, "after Wine ended", want,
-                                             self.env)
+        seen, fault = linux_clipboards.check(
+            linux_clipboards.wants_of(setting, player.left, after_wine=True), "after Wine ended",
+            self.env, compositor=self.compositor)
         print("\n".join("    " + line for line in seen))
+        if fault and not setting.wine_copy_reaches_linux:
+            raise Fault(f"{fault}, though on this desktop Wine's copies reach no Linux program")
         if fault and setting.after_wine == "kept":
             raise Fault(f"{fault}, though this desktop keeps the copied text")
         if fault:
             raise Fault(f"{fault}: on this desktop the copied text goes with Wine")
+
+    def _linux_copy(self, folder):
+        """A Linux program's own copy on the Wayland side, before the road:
+        wl-copy, kept running to serve it (the earlier road's stopped).
+        Where the compositor gives a program the clipboard only while it
+        has the keyboard focus (GNOME), and has not given wl-copy's window
+        the focus by itself, the player clicks that window, which the
+        desktop centres, once. Then each side that must have the copy is
+        read until it holds it, and the X side is read where it need not: a
+        reader that cannot read the copy would make every "nothing" it
+        reads after it say nothing."""
+        for program in [p for p in self.programs if p.name == "wl-copy"]:
+            self.programs.remove(program)
+            if fault := program.stop():
+                raise Fault(fault)
+        copy = linux_clipboards.LINUX_PROGRAMS_COPY
+        self.programs.append(Program("wl-copy", ["wl-copy", "--foreground", copy],
+                                     dict(self.env, HOME=self.folder), folder))
+        clicked = []
+
+        def copied():
+            text, _ = linux_clipboards.read("Wayland", self.env, X_CLIENT_SECONDS, self.compositor)
+            if text == copy:
+                return True
+            window = next((window for window in self.compositor.windows()
+                           if window["title"] == "wl-clipboard"), None)
+            if window and not window["focused"] and not clicked:
+                clicked.append(centred(self.setting.x_free_area, window["size"], "0,0"))
+                self.compositor.click(*clicked[0])
+            return False
+
+        self.wait(FIRST_WINDOW_SECONDS, copied, lambda: (
+            "the Wayland side's reader did not read a Linux program's own copy (wl-copy)"
+            + (f", its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
+            + ": its \"nothing\" would prove nothing"))
+        wants = [(side, linux_clipboards.LINUX_PROGRAMS_COPY
+                  if self.setting.clipboard_holds(side) == "linux" else None)
+                 for side in self.setting.clipboards]
+        seen, fault = linux_clipboards.check(
+            [(side, want) for side, want in wants if want is not None],
+            "of a Linux program's own copy", self.env, compositor=self.compositor)
+        if clicked:
+            seen.insert(0, f"wl-copy's window clicked at {clicked[0][0]},{clicked[0][1]} for the "
+                           f"focus it needs to copy")
+        if fault:
+            raise Fault(f"{fault}: a reader that cannot read a Linux program's own copy proves "
+                        f"nothing with its \"nothing\"")
+        for side, want in wants:
+            if want is None:
+                text, why = linux_clipboards.read(side, self.env, X_CLIENT_SECONDS, self.compositor)
+                seen.append(f"{side} clipboard of a Linux program's own copy: "
+                            f"{why or linux_clipboards.escaped(text)} (this desktop hands the {side} "
+                            f"side no Wayland program's copy: no finding)")
+        return ["    " + line for line in seen]

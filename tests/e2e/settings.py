@@ -18,10 +18,21 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
                  server, where Wine's windows are unmanaged and the driver
                  answers each box itself; on a desktop the window manager
                  manages Wine's windows and the player at the desktop
-                 (linux_player.py) answers them with Return
+                 (linux_player.py) answers them with Return. Where Wine runs
+                 on its own Wayland driver there (the desktop's
+                 wayland_driver), Wine is given no X display, and its
+                 windows are the compositor's to place and to focus
   x_free_area    the free area the X side gives (_NET_WORKAREA), or "none"
   work_area      the work area Wine gives a program (without DPI awareness)
   clipboards     the sides a Linux program reads the clipboard on
+  wine_copy_reaches_linux  whether the text a Windows program copies
+                 reaches those sides at all; where it does not, a Linux
+                 program's own copy, made on the Wayland side before each
+                 road, must be read back there first, so that a "nothing"
+                 read after it means nothing, and stays there throughout
+  wayland_copy_reaches_x  whether the desktop hands a Wayland program's
+                 copy to its Xwayland: where not, the X side's "nothing" is
+                 no finding
   focus          how Return reaches a box (Focus)
   after_wine     what becomes of copied text once Wine has ended: "kept"
                  byte for byte, or "gone"
@@ -40,6 +51,11 @@ class Focus:
     POINTER = "pointer"
     # Inside Wine's virtual desktop, whose one window must be the active one.
     WINE_DESKTOP = "wine-desktop"
+    # Through the compositor's own input (Wine's own Wayland driver: no X
+    # window to press a key on): the box's caption clicked, where the
+    # desktop puts it, then Return, with the compositor's pointer and
+    # keyboard.
+    COMPOSITOR = "compositor"
 
 
 ONLY_WINE_10_SCALES = "Wine 8 gives a program without DPI awareness real pixels at any dpi"
@@ -62,8 +78,24 @@ class Setting:
     x_free_area: str = ""
     work_area: str = ""
     clipboards: tuple = ("X",)
+    wine_copy_reaches_linux: bool = True
+    wayland_copy_reaches_x: bool = False
     focus: str = Focus.ACTIVE
     after_wine: str = "gone"
+
+    @property
+    def wine_graphics(self):
+        """Wine's graphics driver on it: "wayland", its own Wayland driver,
+        or "x11", through the X display."""
+        return "wayland" if getattr(self.desktop, "wayland_driver", False) else "x11"
+
+    def clipboard_holds(self, side, after_wine=False):
+        """What a Linux program must read on that side, at a point of a
+        road: "wine" (the text the road put on Wine's clipboard), "linux"
+        (a Linux program's own copy, made before the road), or "nothing"."""
+        if not self.wine_copy_reaches_linux:
+            return "linux" if side == "Wayland" or self.wayland_copy_reaches_x else "nothing"
+        return "nothing" if after_wine and self.after_wine == "gone" else "wine"
 
     def runs_on(self, wine):
         return not self.wines or wine in self.wines
@@ -153,6 +185,26 @@ SETTINGS = (
             desktop=Gnome(("1920x1080", "1280x1024"), primary=0),
             x_free_area="3200x1048 at 0,32", work_area="1920x1048 at 0,32",
             focus=Focus.POINTER, after_wine="kept"),
+    # Wine 10's own Wayland driver has no clipboard of the compositor's: the
+    # text stays in Wine, and a Linux program reads on either side what it
+    # held before (dlls/winewayland.drv in Wine 10.0 has no data device;
+    # findings). GNOME hands a Wayland program's copy to its Xwayland.
+    # Wine's work area is the whole screen: the compositor tells it of no
+    # top bar.
+    Setting("gnome-wayland-driver", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            desktop=Gnome(("1920x1080",), wayland_driver=True),
+            x_free_area="1920x1048 at 0,32", work_area="1920x1080 at 0,0",
+            clipboards=("X", "Wayland"), wine_copy_reaches_linux=False,
+            wayland_copy_reaches_x=True, focus=Focus.COMPOSITOR),
+    # The same on Plasma, which hands a Wayland program's copy to its
+    # Xwayland only for an X program that has the focus.
+    Setting("plasma-wayland-driver", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            desktop=Plasma("1920x1080", wayland_driver=True),
+            x_free_area="1920x1046 at 0,0", work_area="1920x1080 at 0,0",
+            clipboards=("X", "Wayland"), wine_copy_reaches_linux=False,
+            focus=Focus.COMPOSITOR),
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
     Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", wine_size="1280x1024",

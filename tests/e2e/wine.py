@@ -53,9 +53,9 @@ class Wine:
                        f"wine_prefix_setup {bounds.WINEBOOT_SECONDS} {bounds.REGEDIT_SECONDS} "
                        f"{bounds.PREFIX_END_SECONDS} {bounds.WINESERVER_SECONDS}", env)
 
-    def set_screen(self, dpi, managed, env):
+    def set_screen(self, dpi, managed, graphics, env):
         self.sh(bounds.REGISTRY_SECONDS, "the prefix's screen settings",
-                f"wine_set_screen {dpi} {managed} {self._registry_bounds()}", env)
+                f"wine_set_screen {dpi} {managed} {graphics} {self._registry_bounds()}", env)
 
     def set_virtual_desktop(self, size, env):
         self.sh(bounds.REGISTRY_SECONDS, "the prefix's virtual desktop",

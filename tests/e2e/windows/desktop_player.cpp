@@ -16,6 +16,7 @@
 #include "files.h"
 #include "player.h"
 #include "records.h"
+#include "screen_readings.h"
 #include "waits.h"
 
 namespace {
@@ -47,6 +48,7 @@ class AtTheDesktop : public Player {
   std::string Answer(HWND box, const Expect& expect) override {
     Saw("%s box shown; pressing Return on the keyboard, its default button %d\n",
         BoxName(expect.Kind), expect.Button);
+    if (GraphicsDriver() == "winewayland.drv") return ClickThenReturn(box);
     // Wine's X11 driver keeps a top-level window's own X window in this
     // property; a box Wine draws inside another X window of its own has none.
     const auto window =
@@ -59,6 +61,46 @@ class AtTheDesktop : public Player {
   }
 
  private:
+  // On Wine's own Wayland driver the box is a surface of the compositor's,
+  // which takes input only from its own devices, places the box itself and
+  // gives it the keyboard focus when it will: the player waits for the
+  // compositor to show it, clicks the middle of its caption (its size and
+  // that point in it, for the player to find it where the desktop puts
+  // it) and waits for it to have the focus, then presses Return, all
+  // through the compositor. The compositor knows the box by the
+  // application's id Wine gives it, the file name of the box's program.
+  std::string ClickThenReturn(HWND box) {
+    RECT frame = {};
+    POINT client = {0, 0};
+    GetWindowRect(box, &frame);
+    ClientToScreen(box, &client);
+    const std::string size = std::to_string(frame.right - frame.left) + "x" +
+                             std::to_string(frame.bottom - frame.top);
+    const std::string point = std::to_string((frame.right - frame.left) / 2) + "," +
+                              std::to_string((client.y - frame.top) / 2);
+    const std::string fault = Ask("click-box " + ProgramFileName(box) + " " + size + " " + point, "");
+    return fault.empty() ? Ask("press-return compositor", "") : fault;
+  }
+
+  // The file name of the program whose window it is, in UTF-8, as Wine
+  // names its application to the compositor.
+  static std::string ProgramFileName(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    wchar_t path[MAX_PATH] = L"";
+    DWORD length = MAX_PATH;
+    const bool read = process != nullptr && QueryFullProcessImageNameW(process, 0, path, &length);
+    if (process != nullptr) CloseHandle(process);
+    if (!read) return "(unknown)";
+    const wchar_t* name = path;
+    for (const wchar_t* at = path; *at != 0; ++at)
+      if (*at == L'\\' || *at == L'/') name = at + 1;
+    char utf8[MAX_PATH * 3] = "";
+    WideCharToMultiByte(CP_UTF8, 0, name, -1, utf8, sizeof utf8, nullptr, nullptr);
+    return utf8;
+  }
+
   // Asks the player and prints what it saw; returns an empty text or the
   // fault it answered.
   std::string Ask(const std::string& request, const std::string& text) {

@@ -13,7 +13,7 @@
 // program (its size, the dpi, the work area, the monitors:
 // screen_readings.h), and reports them;
 // the suite judges those against the setting. Its own checks there are the
-// ones without which no road can run: Wine has the X display, the relay
+// ones without which no road can run: Wine has its display, the relay
 // trace is set up, the launcher is a PE image.
 //
 // It says what it found as records (records.h): one of its screen readings,
@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
   Field("table", TableDigest());
   std::string fault = CheckWineOnTheDisplay();
   if (ScreenBroke("WineOnTheDisplay", fault)) return ScreenFault(fault);
+  Field("graphics_driver", GraphicsDriver());
   fault = SetRelayedFunctions() ? "" : "cannot name the relayed functions in the registry";
   if (ScreenBroke("RelayedFunctions", fault)) return ScreenFault(fault);
   LauncherImage& image = run.Image;
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
       HeightMetrics().c_str());
   Saw("monitors: %d, %d wide together; %s; Wine's taskbar: %s", readings.Monitors,
       readings.AllMonitorsWidth, DescribeMonitors().c_str(), Taskbar().c_str());
+  Saw("Wine's graphics driver: %s", GraphicsDriver().c_str());
   WriteRecord("");
 
   for (const auto& [road, number] : roads) {

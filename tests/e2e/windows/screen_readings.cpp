@@ -12,10 +12,22 @@ std::string CheckWineOnTheDisplay() {
     DestroyWindow(window);
     return "";
   }
-  char display[256] = "";
-  if (GetEnvironmentVariableA("DISPLAY", display, sizeof display) >= sizeof display) display[0] = 0;
-  return std::string("Wine (its desktop process, explorer.exe) could not open X display ") +
-         (display[0] != 0 ? display : "(DISPLAY is not set)") + ": no window can be made";
+  std::string displays;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    char value[256] = "";
+    if (GetEnvironmentVariableA(name, value, sizeof value) >= sizeof value) value[0] = 0;
+    displays += (displays.empty() ? "" : ", ") + std::string(name) + " " +
+                (value[0] != 0 ? value : "not set");
+  }
+  return "Wine (its desktop process, explorer.exe) could not open its display (" + displays +
+         "): no window can be made";
+}
+
+std::string GraphicsDriver() {
+  for (const char* driver : {"winex11.drv", "winewayland.drv"}) {
+    if (GetModuleHandleA(driver) != nullptr) return driver;
+  }
+  return "none";
 }
 
 ScreenReadings ReadScreen() {

@@ -3,9 +3,9 @@
 // to judge: the screen as a
 // program with DPI awareness reads it and as the launcher (which has none)
 // reads it, the dpi, the monitors, the work area and the taskbar Wine gives
-// a program, and the WindowArgs the launcher's rule gives on this screen.
-// One check is the driver's own, since no road can run without it: that
-// Wine has the X display.
+// a program, Wine's graphics driver, and the WindowArgs the launcher's rule
+// gives on this screen. One check is the driver's own, since no road can
+// run without it: that Wine has its display.
 #pragma once
 
 #include <string>
@@ -23,11 +23,17 @@ struct ScreenReadings {
   int PrimaryWidth = 0, AllMonitorsWidth = 0;  // SM_CXSCREEN, SM_CXVIRTUALSCREEN
 };
 
-// Whether Wine has the X display: its display driver, loaded by its desktop
-// process (explorer.exe) and by each program, opens the display first, and
-// without it Wine makes no top-level window at all, so that every road
-// would fail at its first box instead. Returns an empty text or the fault.
+// Whether Wine has its display: its graphics driver, loaded by its desktop
+// process (explorer.exe) and by each program, opens the display first (the
+// X display, or the Wayland compositor's), and without it Wine makes no
+// top-level window at all, so that every road would fail at its first box
+// instead. Returns an empty text or the fault.
 std::string CheckWineOnTheDisplay();
+
+// Wine's graphics driver in this process, as loaded once a window has been
+// made: "winex11.drv" (through the X display), "winewayland.drv" (Wine's
+// own Wayland driver, a client of the compositor's), or "none".
+std::string GraphicsDriver();
 
 // The screen in real pixels and the dpi, read on this thread made
 // per-monitor DPI aware for the reading only (the driver itself is not DPI
