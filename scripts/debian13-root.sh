@@ -40,7 +40,10 @@ mirror=http://deb.debian.org/debian
 # Ubuntu's dock, and KDE Plasma on Wayland, with Xwayland and the message
 # buses they need), the Linux
 # tools that read the clipboard on either side, press keys and list the
-# monitors, and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
+# monitors, what speaks the compositors' own input and window lists where
+# Wine runs on its Wayland driver (Python's GObject, for mutter's remote
+# desktop over D-Bus; pywayland and KWin's protocols, for KWin's fake input
+# and window management), and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
 # in seconds where Debian 12's spins; it is installed first, alone, since
 # the 32-bit programs that installing the rest may run need it.
 emulator=qemu-user

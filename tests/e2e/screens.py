@@ -418,9 +418,9 @@ class Screen:
             return False
 
         self.wait(FIRST_WINDOW_SECONDS, copied, lambda: (
-            "the Wayland side's reader did not read a Linux program's own copy (wl-copy)"
-            + (f", its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
-            + ": its \"nothing\" would prove nothing"))
+            "the Wayland side's reader did not read back a Linux program's own copy (wl-copy"
+            + (f"; its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
+            + "), so that its \"nothing\" would prove nothing,"))
         wants = [(side, linux_clipboards.LINUX_PROGRAMS_COPY
                   if self.setting.clipboard_holds(side) == "linux" else None)
                  for side in self.setting.clipboards]
