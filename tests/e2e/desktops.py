@@ -42,6 +42,12 @@ def package_version(package):
     return re.sub(r"^[0-9]+:|-.*$", "", version)
 
 
+def wayland_driver_words(hand):
+    """What a desktop's heading says of Wine's own Wayland driver on it."""
+    return (f", Wine's own Wayland driver (Wine {package_version('wine')}), new windows centred, "
+            f"the player's hand {hand}")
+
+
 class Openbox:
     """openbox as the window manager and a tint2 panel of the given
     thickness along the given edge (the bottom, or the left, where it
@@ -172,8 +178,7 @@ class Gnome:
                       f"{package_version('gnome-shell-extension-dashtodock')}: fixed, the full "
                       f"height, at the left, 48-pixel icons)")
         if self.wayland_driver:
-            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), new windows "
-                      f"centred, the player's hand mutter's remote desktop")
+            words += wayland_driver_words("mutter's remote desktop")
         return words
 
     def start(self, screen):
@@ -294,8 +299,7 @@ class Plasma:
     def words(self):
         words = f"KDE Plasma {package_version('plasma-workspace')} on Wayland, KWin's {self.size} virtual screen"
         if self.wayland_driver:
-            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), new windows "
-                      f"centred, the player's hand KWin's fake input")
+            words += wayland_driver_words("KWin's fake input")
         return words
 
     def start(self, screen):

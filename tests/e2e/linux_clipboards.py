@@ -3,8 +3,8 @@ selection with xclip, then, where the desktop has one, the Wayland side's
 clipboard with wl-paste, or, where the compositor's own reader is the one
 that works there (GNOME's: wl-paste needs a focus headless GNOME gives no
 new window by itself), with that. Read by the player at the desktop while
-Wine runs, and by the suite once Wine has ended; a Linux program's own copy
-is made here too, for the readers to be shown to read it."""
+Wine runs, and by the suite once Wine has ended and after a Linux program's
+own copy (screens.py), which shows that a reader reads."""
 
 import re
 import subprocess

@@ -421,9 +421,8 @@ class Screen:
             "the Wayland side's reader did not read back a Linux program's own copy (wl-copy"
             + (f"; its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
             + "), so that its \"nothing\" would prove nothing,"))
-        wants = [(side, linux_clipboards.LINUX_PROGRAMS_COPY
-                  if self.setting.clipboard_holds(side) == "linux" else None)
-                 for side in self.setting.clipboards]
+        # What each side must hold before the road: the copy, or nothing.
+        wants = linux_clipboards.wants_of(self.setting, None)
         seen, fault = linux_clipboards.check(
             [(side, want) for side, want in wants if want is not None],
             "of a Linux program's own copy", self.env, compositor=self.compositor)
