@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the Windows builds and Wine need, then builds the 64-bit
-# tools and launcher and the 32-bit release exe (presets win64 and win32),
-# for the commands that run them. Each build's output goes to its log
+# tools and launcher and the 32-bit release exe (the presets the harness's
+# table names, tests/e2e/harness.py), for the commands that run them. Each build's output goes to its log
 # (build/<preset>.log), a line every 30 s says it is still going, and a
 # build that fails shows its own last lines (the compiler's, CMake's, or
 # the road table's refusal with its line) before saying which failed.
@@ -13,7 +13,8 @@ bash scripts/install-deps.sh build wine wine32
 mkdir -p build
 configure_seconds=$(bound CONFIGURE_SECONDS)
 build_seconds=$(bound BUILD_SECONDS)
-for preset in win64 win32; do
+presets=$(/usr/bin/python3 tests/e2e/harness.py windows-presets) || exit 1
+for preset in $presets; do
   echo "building $preset (build/$preset)"
   quietly "configuring $preset" "build/$preset-configure.log" \
     timeout "$configure_seconds" cmake --preset "$preset" || {

@@ -14,11 +14,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/build-windows.sh
+launcher=$(/usr/bin/python3 tests/e2e/harness.py launcher) && tools=$(/usr/bin/python3 tests/e2e/harness.py tools) ||
+  exit 1
 
 # A display of your own: DISPLAY is set and, where xset is there to ask,
 # answers.
 if ! { [ -n "${DISPLAY:-}" ] && { ! command -v xset >/dev/null || xset q >/dev/null 2>&1; }; }; then
-  exec bash scripts/run-on-virtual-screen.sh "$root/build/run" build/win32/launcher.exe build/win64
+  exec bash scripts/run-on-virtual-screen.sh "$root/build/run" "$launcher" "$tools"
 fi
 
 export WINEPREFIX="$root/build/run/prefix"
@@ -37,9 +39,9 @@ wine_set_screen 96 Y x11 "$(bound REGEDIT_SECONDS)" "$(bound WINESERVER_SECONDS)
 place="$WINEPREFIX/drive_c/launcher-run"
 game="$place/game"
 mkdir -p "$game"
-cp build/win64/e2e_driver.exe "$place/"
-cp build/win32/launcher.exe "$game/launcher.exe"
-cp build/win64/stand_in_game.exe "$game/ra3.exe"
+cp "$tools/e2e_driver.exe" "$place/"
+cp "$launcher" "$game/launcher.exe"
+cp "$tools/stand_in_game.exe" "$game/ra3.exe"
 rm -f "$game/ra3-ran.txt"
 echo "running the launcher beside a stand-in ra3.exe: answer its boxes"
 status=0

@@ -30,6 +30,7 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(CHECKOUT, "tests", "e2e"))
 
 import bounds  # noqa: E402
+import harness  # noqa: E402
 import person_view  # noqa: E402
 import prefixes  # noqa: E402
 import roads as road_table  # noqa: E402
@@ -111,7 +112,8 @@ def run_roads(options, table):
     wine = Wine(options.prefix)
     logs = os.path.join(options.folder, "prefix-logs")
     os.makedirs(logs)
-    said = prefixes.make_ready(wine, options.launcher, options.tools, logs, bits=32,
+    said = prefixes.make_ready(wine, options.launcher, options.tools, logs,
+                               bits=harness.RUN_COMMAND_BITS,
                                driver=options.driver)
     if said:
         print(said, flush=True)

@@ -391,7 +391,8 @@ class KWinInput:
 
     def _request(self, program, *request):
         return self.screen.run([sys.executable, program, self.folder, *request],
-                               COMPOSITOR_CALL_SECONDS, f"KWin's {os.path.basename(program)}").stdout
+                               COMPOSITOR_CALL_SECONDS,
+                               f"KWin's {os.path.basename(program)}").stdout
 
     def click(self, x, y):
         self._request(FAKE_INPUT, "click", str(x), str(y))

@@ -7,11 +7,19 @@ from tests/run/test_run_command.py, the bounds from bounds.py. The suite
 reads it as Python; the test command's CTest project (tests/all) and the
 root CMakeLists read it through the one CMake file written from it
 (tests/all/cmake_table.py), so that a new Wine, setting or run-command
-case is a test of that project without a word of CMake."""
+case is a test of that project without a word of CMake; the shell scripts
+ask it on its command line.
+
+  python3 harness.py launcher [<bits>]   the launcher's exe of that build (the release
+                                         exe's by default), relative to the checkout
+  python3 harness.py tools               the folder of the driver and the stand-ins
+  python3 harness.py windows-presets     the Windows builds' presets, the tools' first
+"""
 
 import ast
 import json
 import os
+import sys
 
 import bounds
 from settings import SETTINGS
@@ -163,7 +171,8 @@ def run_command_cases(path=RUN_COMMAND_FILE):
                              f"runs the command (run_command)")
         ids = None
         for decorator in function.decorator_list:
-            if isinstance(decorator, ast.Call) and getattr(decorator.func, "attr", "") == "parametrize":
+            if (isinstance(decorator, ast.Call)
+                    and getattr(decorator.func, "attr", "") == "parametrize"):
                 given = {keyword.arg: keyword.value for keyword in decorator.keywords}
                 if "ids" not in given:
                     raise TableError(f"{path} line {decorator.lineno}: "
@@ -179,3 +188,19 @@ def run_command_cases(path=RUN_COMMAND_FILE):
     if len(set(names)) != len(names) or not cases:
         raise TableError(f"{path}: its cases' names are not one each: {names}")
     return cases
+
+
+def main(arguments):
+    """The table's answers for the shell scripts."""
+    if arguments == ["tools"]:
+        print(tools())
+    elif arguments[:1] == ["launcher"] and len(arguments) <= 2:
+        print(launcher(int(arguments[1]) if len(arguments) == 2 else RELEASE_BITS))
+    elif arguments == ["windows-presets"]:
+        print(" ".join(dict.fromkeys([TOOLS_PRESET, *LAUNCHER_PRESETS.values()])))
+    else:
+        sys.exit("usage: harness.py tools | launcher [<bits>] | windows-presets")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

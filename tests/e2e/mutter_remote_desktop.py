@@ -88,7 +88,8 @@ class MutterRemoteDesktop:
         try:
             self._key(RETURN)
         except GLib.Error as error:
-            raise Fault(f"mutter's remote desktop could not press Return: {error.message}") from None
+            raise Fault(f"mutter's remote desktop could not press Return: "
+                        f"{error.message}") from None
 
     def windows(self):
         """The windows GNOME shows: each its application's id (its

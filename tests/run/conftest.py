@@ -7,16 +7,19 @@ import sys
 import pytest
 
 CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-# The suite's modules, bounds.py among them, the one owner of every bound.
+# The suite's modules, bounds.py among them, the one owner of every bound,
+# and the harness's table.
 sys.path.insert(0, os.path.join(CHECKOUT, "tests", "e2e"))
+import harness  # noqa: E402
 
 
 def pytest_addoption(parser):
     group = parser.getgroup("run command", "the run command's virtual-screen path")
-    group.addoption("--launcher", default=os.path.join(CHECKOUT, "build", "win32", "launcher.exe"),
-                    help="the release exe (default build/win32/launcher.exe)")
-    group.addoption("--tools", default=os.path.join(CHECKOUT, "build", "win64"),
-                    help="the driver, stand-ins and stand-in driver's folder (default build/win64)")
+    launcher, tools = harness.launcher(harness.RUN_COMMAND_BITS), harness.tools()
+    group.addoption("--launcher", default=os.path.join(CHECKOUT, launcher),
+                    help=f"the release exe (default {launcher})")
+    group.addoption("--tools", default=os.path.join(CHECKOUT, tools),
+                    help=f"the driver, stand-ins and stand-in driver's folder (default {tools})")
     group.addoption("--prefix-from", metavar="FOLDER",
                     help="copy the prefix that prefixes.py made there into a home that starts "
                          "with one (the test command's fixture), instead of its run making one")
@@ -29,5 +32,6 @@ def exes(request):
     for path in (launcher, os.path.join(tools, "e2e_driver.exe"),
                  os.path.join(tools, "stand_in_driver.exe")):
         if not os.path.isfile(path):
-            pytest.exit(f"{path} is missing: build the win64 and win32 presets first", 4)
+            presets = " and ".join(harness.LAUNCHER_PRESETS.values())
+            pytest.exit(f"{path} is missing: build the presets {presets} first", 4)
     return launcher, tools
