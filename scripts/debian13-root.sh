@@ -176,6 +176,14 @@ enter() {
     mount -t tmpfs -o mode=0755 tmpfs "$root/run"
     mkdir -p "$root/run/lock" "$root/run/dbus"
     ln -s /dev/shm "$root/run/shm"
+    # A folder of its own for the keymaps its X servers compile: each
+    # writes /var/lib/xkb/server-<display>.xkm, every command numbers its
+    # displays from :0 in its own /tmp and network, and two X servers
+    # starting at once in two commands took the one file from each other
+    # ("Cannot open /var/lib/xkb/server-0.xkm to write keyboard
+    # description"; Xvfb then fails to start).
+    mkdir -p "$root/var/lib/xkb"
+    mount -t tmpfs -o mode=0755 tmpfs "$root/var/lib/xkb"
     # The checkout, the folder typed in and the folders of pytest, shared:
     # what a test kept is at the same path on the host, where the person
     # reading its message opens it.
