@@ -155,8 +155,8 @@ enter() {
   mkdir -p -m 0700 "$tests_kept"
   unshare --mount --pid ${own_network:+--net} --fork --kill-child --propagation private bash -c '
     set -e
-    root=$1 checkout=$2 workdir=$3 tests_kept=$4
-    shift 4
+    root=$1 checkout=$2 workdir=$3 tests_kept=$4 own_network=$5
+    shift 5
     mount -t proc proc "$root/proc"
     mount --rbind /sys "$root/sys"
     mount --rbind /dev "$root/dev"
@@ -181,9 +181,12 @@ enter() {
     # displays from :0 in its own /tmp and network, and two X servers
     # starting at once in two commands took the one file from each other
     # ("Cannot open /var/lib/xkb/server-0.xkm to write keyboard
-    # description"; Xvfb then fails to start).
-    mkdir -p "$root/var/lib/xkb"
-    mount -t tmpfs -o mode=0755 tmpfs "$root/var/lib/xkb"
+    # description"; Xvfb then fails to start). Not for the install, whose
+    # packages put their own files there.
+    if [ -n "$own_network" ]; then
+      mkdir -p "$root/var/lib/xkb"
+      mount -t tmpfs -o mode=0755 tmpfs "$root/var/lib/xkb"
+    fi
     # The checkout, the folder typed in and the folders of pytest, shared:
     # what a test kept is at the same path on the host, where the person
     # reading its message opens it.
@@ -205,7 +208,7 @@ enter() {
       TERM=dumb CI="${CI:-}" PYTEST_ADDOPTS="${PYTEST_ADDOPTS:-}" \
       /bin/sh -c '\''cd "$0" && exec "$@"'\'' "$workdir" "$@" || status=$?
     exit "$status"
-  ' bash "$root" "$checkout" "$workdir" "$tests_kept" "$@" <&0 &
+  ' bash "$root" "$checkout" "$workdir" "$tests_kept" "${own_network:-}" "$@" <&0 &
   child=$!
   # This script ended by a signal (a timeout) ends the command too, with
   # every process it left.
