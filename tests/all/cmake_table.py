@@ -58,7 +58,7 @@ def test_lines(build, known):
         properties = {"TIMEOUT": [test.timeout], "FIXTURES_SETUP": [test.sets_up],
                       "FIXTURES_REQUIRED": list(test.needs), "FIXTURES_CLEANUP": [test.cleans_up],
                       "RESOURCE_LOCK": [test.lock],
-                      "COST": [test.cost if test.name not in known else None]}
+                      "COST": [test.worst if test.name not in known else None]}
         for key, values in properties.items():
             values = [value for value in values if value is not None]
             if values:

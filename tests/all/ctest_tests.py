@@ -40,14 +40,15 @@ class Test:
     sets_up, needs, cleans_up  the fixture it sets up, those it needs, the
                  one it cleans up
     lock         a resource it takes alone (the compilers)
-    cost         its worst time, for CTest's order until it has learnt it
+
+    Its worst time is also its cost, for CTest's order until CTest has
+    learnt its time.
     """
 
     def __init__(self, name, command, timeout, worst, why_no_worst="", sets_up=None, needs=(),
-                 cleans_up=None, lock=None, cost=None):
+                 cleans_up=None, lock=None):
         self.name, self.timeout, self.worst, self.why_no_worst = name, timeout, worst, why_no_worst
         self.sets_up, self.needs, self.cleans_up, self.lock = sets_up, tuple(needs), cleans_up, lock
-        self.cost = cost if cost is not None else worst
         self.command = command
 
     def kept(self, build):

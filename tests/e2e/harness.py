@@ -17,6 +17,7 @@ ask it on its command line.
 """
 
 import ast
+import functools
 import json
 import os
 import sys
@@ -57,10 +58,12 @@ class TableError(Exception):
     one line that names it."""
 
 
+@functools.lru_cache(maxsize=None)
 def presets(path=PRESETS_FILE):
     """Each configure preset of CMakePresets.json with its build folder,
     relative to the checkout, in the file's order; each must have its place
-    in this table, and each preset this table names must be there."""
+    in this table, and each preset this table names must be there. Read once
+    per file: every launcher() and tools() asks for it."""
     with open(path) as file:
         listed = json.load(file)["configurePresets"]
     folders = {}
