@@ -138,7 +138,8 @@ FREE_AREA_SECONDS = 10
 # xfwm4, which xfce4-session starts after itself), a program's first window
 # (xfce4-clipman), a bus's address, GNOME Shell naming its displays and its
 # top bar's free area, a monitor made the primary one, KWin's session
-# command writing down its displays, Plasma's shell showing its panel.
+# command writing down its displays, Plasma's shell showing its panel, the
+# Wayland seat offering what a player has (a pointer, a keyboard).
 WINDOW_MANAGER_SECONDS = 10
 SESSION_WINDOW_MANAGER_SECONDS = 30
 FIRST_WINDOW_SECONDS = 10
@@ -148,6 +149,7 @@ TOP_BAR_SECONDS = 30
 PRIMARY_MONITOR_SECONDS = 10
 SESSION_DISPLAYS_SECONDS = 10
 PANEL_SECONDS = 60
+SEAT_SECONDS = 10
 # Wine's own word on its version.
 WINE_VERSION_SECONDS = 30
 

@@ -9,11 +9,12 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 
 import x_server
 from bounds import (COMPOSITOR_CALL_SECONDS, DISPLAYS_NAMED_SECONDS, FIRST_WINDOW_SECONDS,
                     PANEL_SECONDS,
-                    PRIMARY_MONITOR_SECONDS, SESSION_DISPLAYS_SECONDS,
+                    PRIMARY_MONITOR_SECONDS, SEAT_SECONDS, SESSION_DISPLAYS_SECONDS,
                     SESSION_WINDOW_MANAGER_SECONDS, SHORT_PROGRAM_SECONDS, TOP_BAR_SECONDS,
                     WINDOW_MANAGER_SECONDS, X_CLIENT_SECONDS)
 from waits import Fault, RanOut, run
@@ -22,6 +23,7 @@ from waits import Fault, RanOut, run
 ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 FAKE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_fake_input.py")
 WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_windows.py")
+SEAT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland_seat.py")
 
 
 def xprop_root(screen, atom):
@@ -33,6 +35,45 @@ def wait_for_window_manager(screen, seconds, name):
     (it names its check window on the root)."""
     screen.wait(seconds, lambda: "window id" in xprop_root(screen, "_NET_SUPPORTING_WM_CHECK"),
                 lambda: f"{name} did not take display {screen.display} as its window manager")
+
+
+def seat_fault(screen, needs):
+    """Why the compositor's seats, read as a Wayland client reads them
+    (wayland_seat.py), do not yet offer each of needs ("pointer",
+    "keyboard"), or None once one seat offers them all."""
+    said = screen.run([sys.executable, SEAT], COMPOSITOR_CALL_SECONDS, "wayland_seat.py",
+                      check=False, stderr=subprocess.PIPE)
+    if said.returncode != 0:
+        return (f"wayland_seat.py could not read the seats (exit code {said.returncode}: "
+                f"{' '.join(said.stderr.split()) or 'it said nothing'})")
+    seats = [line.split("\t") for line in said.stdout.splitlines() if "\t" in line]
+    if not seats:
+        return "it offers no seat at all"
+    missing = {name: [need for need in needs if need not in offered.split()]
+               for name, offered in seats}
+    if not all(missing.values()):
+        return None
+    return "; ".join(f"{name} offers {offered or 'nothing'}, no {' and no '.join(missing[name])}"
+                     for name, offered in seats)
+
+
+def wait_for_seat(screen, needs, made_by):
+    """Waits until the compositor's seat offers each of needs, which
+    made_by made: a Wayland client reads the seat's capabilities once, as
+    it starts, and one that needs a keyboard (wl-copy taking the focus on
+    GNOME) gives up where the seat offers none yet."""
+    last = [None]
+
+    def offered():
+        last[0] = seat_fault(screen, needs)
+        return last[0] is None
+
+    start = time.monotonic()
+    screen.wait(SEAT_SECONDS, offered, lambda: (
+        f"the Wayland seat of {screen.env.get('WAYLAND_DISPLAY')} did not offer the "
+        f"{' and the '.join(needs)} that {made_by} makes: {last[0]}"))
+    print(f"desktop: the Wayland seat offers the {' and the '.join(needs)} "
+          f"({time.monotonic() - start:.1f} s after {made_by} made them)")
 
 
 def package_version(package):
@@ -225,6 +266,9 @@ class Gnome:
             # Python's GObject.
             from mutter_remote_desktop import MutterRemoteDesktop
             screen.compositor = MutterRemoteDesktop(screen.env["DBUS_SESSION_BUS_ADDRESS"])
+            # mutter adds the session's pointer and keyboard to the seat a
+            # moment after their first use.
+            wait_for_seat(screen, MutterRemoteDesktop.DEVICES, "mutter's remote desktop")
 
     def _primary_fault(self, screen):
         """Why the X side does not yet show the primary monitor as GNOME
@@ -338,6 +382,7 @@ class Plasma:
         print(f"desktop: Plasma's panels (location, height): {panels}")
         if self.wayland_driver:
             screen.compositor = KWinInput(screen)
+            wait_for_seat(screen, KWinInput.DEVICES, "KWin")
 
     @staticmethod
     def _session_displays(screen):
@@ -382,7 +427,13 @@ class Plasma:
 class KWinInput:
     """The player's hand and eyes on Plasma: KWin's fake input
     (kwin_fake_input.py) and the windows its window management shows
-    (kwin_windows.py), a run of either a request, each within its bound."""
+    (kwin_windows.py), a run of either a request, each within its bound.
+    KWin's seat offers a keyboard from its start, which Wine's windows take
+    Return from; a fake pointer is on the seat only while a request's
+    program holds it, and its click is KWin's own to act on (the box's
+    focus, which the player waits for)."""
+
+    DEVICES = ("keyboard",)
 
     def __init__(self, screen):
         self.screen = screen

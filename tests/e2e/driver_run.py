@@ -11,7 +11,7 @@ import json
 import os
 
 import bounds
-from programs import Program
+from programs import Program, display_words
 from waits import Fault, wait_until
 from wine import windows_path
 
@@ -46,7 +46,7 @@ class DriverRun:
             command += ["--player", windows_path(player_folder)]
         for road in roads:
             command += ["--table-road", road]
-        self.display = env.get("DISPLAY")
+        self.display = display_words(env)
         # Wine's own errors about the driver go to its standard error, the
         # trace, beside the launcher's relay lines: without them a driver
         # that Wine could not start or ended at its start says nothing.
@@ -83,7 +83,7 @@ class DriverRun:
             wait_until(self._ended, bounds.DRIVER_END_SECONDS, lambda: "")
         except Fault:
             self.ran_out = True
-            raise Fault(f"time ran out: the driver did not end on display {self.display} in "
+            raise Fault(f"time ran out: the driver did not end on {self.display} in "
                         f"{bounds.DRIVER_END_SECONDS} s after its last record") from None
         exit_code = self.driver.process.returncode
         wanted = (EXIT_REFUSED if self.refused else
@@ -151,7 +151,7 @@ class DriverRun:
         what = "its screen readings" if number == 0 else f"the road {waiting_for}"
         done = (f", after {number - 1} of its {len(self.roads_asked)} roads"
                 if number > 1 else "")
-        return (f"time ran out: the driver did not finish {what} on display {self.display} in "
+        return (f"time ran out: the driver did not finish {what} on {self.display} in "
                 f"{seconds} s{done} (its records: {self.records_path})")
 
     def _ended_early(self, waiting_for):

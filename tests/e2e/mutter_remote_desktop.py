@@ -6,7 +6,8 @@ made as the desktop starts and stopped with it.
 Its pointer and keyboard are the seat's: mutter makes each the first time
 it is used, so both are made at once, with a move of the pointer and a tap
 of Shift, before any Wine program starts, as a player's seat has both from
-the start. Its clipboard is read as the compositor holds it (SelectionRead,
+the start; mutter adds them to the Wayland seat a moment later, which the
+desktop waits for (desktops.wait_for_seat). Its clipboard is read as the compositor holds it (SelectionRead,
 once EnableClipboard has been asked), which needs no window's focus:
 wl-paste on GNOME must have a surface of its own focused, and headless
 GNOME focuses none of its own accord. The windows GNOME shows, and which
@@ -34,19 +35,30 @@ BUTTON_LEFT, SHIFT, RETURN = 0x110, 0xFFE1, 0xFF0D
 TO_THE_CORNER = -100000.0
 # The bus name GNOME Shell's Introspect answers.
 PORTAL = "org.freedesktop.impl.portal.desktop.gnome"
+# RequestName's reply once the name is the caller's.
+PRIMARY_OWNER = 1
 
 
 class MutterRemoteDesktop:
+    # What the session puts on the seat, as a player's seat has them.
+    DEVICES = ("pointer", "keyboard")
+
     def __init__(self, bus_address):
         self.bus = None
         try:
             self.bus = Gio.DBusConnection.new_for_address_sync(
                 bus_address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                 | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
-            self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                               "org.freedesktop.DBus", "RequestName",
-                               GLib.Variant("(su)", (PORTAL, 0)), None, 0,
-                               COMPOSITOR_CALL_SECONDS * 1000, None)
+            owned = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "RequestName",
+                                       GLib.Variant("(su)", (PORTAL, 0)), None, 0,
+                                       COMPOSITOR_CALL_SECONDS * 1000, None).unpack()[0]
+            # Queued behind another owner, the session's window lists would
+            # be refused later, far from the cause.
+            if owned != PRIMARY_OWNER:
+                self.stop()
+                raise Fault(f"mutter's remote desktop could not be set up: the bus gave "
+                            f"{PORTAL} to another (RequestName's reply {owned})")
             self.session = self._call("/org/gnome/Mutter/RemoteDesktop", SERVICE, "CreateSession",
                                       None)[0]
             self._session("Start")

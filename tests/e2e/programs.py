@@ -21,6 +21,16 @@ def log_words(path):
         return "it said nothing"
 
 
+def display_words(env):
+    """What a program runs on, as a fault names it: its X display, or, on
+    Wine's own Wayland driver, which is given none, its Wayland display."""
+    if env.get("DISPLAY"):
+        return f"display {env['DISPLAY']}"
+    if env.get("WAYLAND_DISPLAY"):
+        return f"Wayland display {env['WAYLAND_DISPLAY']}"
+    return "no display yet"
+
+
 class Program:
     """A program started in a session of its own, its output in its log
     (<folder>/<name>.log); with output, its standard output and error go to
@@ -40,7 +50,7 @@ class Program:
                     start_new_session=True)
             except OSError as error:
                 raise Fault(f"{name} could not be started: {error}") from None
-        self.display = env.get("DISPLAY") or "(none yet)"
+        self.display = display_words(env)
 
     def words(self):
         return log_words(self.log_path)
@@ -49,7 +59,7 @@ class Program:
         status = self.process.poll()
         if status is not None:
             how = f"killed by signal {-status}" if status < 0 else f"exit code {status}"
-            raise Fault(f"{self.name} ended ({how}) on display {self.display}: {self.words()}")
+            raise Fault(f"{self.name} ended ({how}) on {self.display}: {self.words()}")
 
     def stop(self):
         """Ends it and whatever it started in its session; a fault naming it
@@ -86,7 +96,7 @@ def stop_together(programs):
     for program in late:
         program._signal(signal.SIGKILL)
     undying = _wait_for(late, PROGRAM_KILLED_SECONDS)
-    faults = [f"{program.name} did not end on display {program.display} in "
+    faults = [f"{program.name} did not end on {program.display} in "
               f"{PROGRAM_STOP_SECONDS} s" + (f", nor in {PROGRAM_KILLED_SECONDS} s after SIGKILL"
                                              if program in undying else "")
               for program in late]

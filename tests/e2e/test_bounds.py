@@ -49,7 +49,7 @@ def test_each_step_of_a_desktops_start_ends_within_the_start():
     for name in ("WINDOW_MANAGER_SECONDS", "SESSION_WINDOW_MANAGER_SECONDS",
                  "FIRST_WINDOW_SECONDS", "BUS_ADDRESS_SECONDS", "DISPLAYS_NAMED_SECONDS",
                  "TOP_BAR_SECONDS", "PRIMARY_MONITOR_SECONDS", "SESSION_DISPLAYS_SECONDS",
-                 "PANEL_SECONDS"):
+                 "PANEL_SECONDS", "SEAT_SECONDS"):
         inside(getattr(bounds, name), bounds.DESKTOP_START_SECONDS, f"{name} within the start")
 
 
