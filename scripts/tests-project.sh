@@ -39,6 +39,6 @@ tests_project_ready() {
 tests_project_run() {
   echo "== $tests_project_workers tests at once, within $tests_project_limit s"
   ctest --test-dir "$checkout/build/all" --parallel "$tests_project_workers" --output-on-failure \
-    --test-output-size-failed 100000000 --output-junit output/ctest.xml \
+    --test-output-size-failed 100000000 --output-junit "output/${tests_project_junit:-ctest.xml}" \
     --stop-time "$(date -d "+$tests_project_limit seconds" +%H:%M:%S)" "$@"
 }

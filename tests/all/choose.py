@@ -5,12 +5,14 @@ that the suite's own options say what a setting or a case is and refuse
 one that is none; each setting with a test chosen is its test of the
 test command. Prints three lines: those tests' names, PYTEST_ADDOPTS for
 them (the person's own, then the cases and pytest's own arguments; each
-test gives its setting itself), and the file a JUnit XML of them all is
-asked for in, absolute, or nothing. Refuses, with pytest's words, a
-choice that chooses nothing.
+test gives its setting itself), the file a JUnit XML of them all is
+asked for in, absolute, or nothing, how many times each is run (--repeat,
+1 unless asked), and the cleanups of the fixtures they need. Refuses,
+with pytest's words, a choice that chooses nothing, and in one line an
+option that each test gives itself (the exes, the prefix, its folder).
 
   python3 choose.py [--wine N]... [--bits N]... [--setting NAME]... [--road CASE]...
-                    [--junitxml FILE] [pytest's own arguments]
+                    [--repeat N] [--junitxml FILE] [pytest's own arguments]
 """
 
 import argparse
@@ -24,7 +26,13 @@ CHECKOUT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__fil
 sys.path.insert(0, os.path.join(CHECKOUT, "tests", "e2e"))
 
 import bounds  # noqa: E402
+import ctest_tests  # noqa: E402
 import harness  # noqa: E402
+
+# The suite's options that each test of the test command gives itself,
+# from the harness's table: the checkout's own builds, its prefix, its
+# folder.
+OWN = ("--launcher", "--tools", "--prefix-from", "--basetemp")
 
 # A collected test's id, as pytest -qq --collect-only prints its node.
 NODE = re.compile(r"^(?:tests/e2e/)?test_roads\.py::\w+\[(.+)\]$")
@@ -44,6 +52,14 @@ def collected(wine, bits, arguments):
     return ids, None
 
 
+def cleanups(chosen):
+    """The test command's tests that clean up a fixture the chosen tests
+    need (their prefixes' removal)."""
+    made = ctest_tests.tests("build/all")
+    needed = {fixture for test in made if test.name in chosen for fixture in test.needs}
+    return [test.name for test in made if test.cleans_up in needed]
+
+
 def main(arguments):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0], allow_abbrev=False)
     parser.add_argument("--wine", type=int, action="append", choices=tuple(harness.WINES))
@@ -51,7 +67,18 @@ def main(arguments):
     parser.add_argument("--setting", action="append", default=[])
     parser.add_argument("--road", action="append", default=[])
     parser.add_argument("--junitxml")
+    parser.add_argument("--repeat", type=int, default=1)
     options, pytest_own = parser.parse_known_args(arguments)
+    if options.repeat < 1:
+        print(f"choose.py: --repeat {options.repeat}: the times each chosen test runs, 1 or more",
+              file=sys.stderr)
+        return 2
+    if own := [word for word in pytest_own if word.split("=")[0] in OWN]:
+        print(f"choose.py: {own[0].split('=')[0]} is the suite's own option, which each test of "
+              f"the test command sets itself to the checkout's builds, its prefix and its folder; "
+              f"to run the suite on other exes, run pytest by hand (docs/tests.md, Running)",
+              file=sys.stderr)
+        return 2
     choice = [*(f"--setting={name}" for name in options.setting),
               *(f"--road={name}" for name in options.road), *pytest_own]
     tests = {harness.setting_test(wine, bits, setting): (wine, bits, setting)
@@ -76,6 +103,8 @@ def main(arguments):
     print(" ".join(name for name in tests if name in chosen))
     print(shlex.join(addopts))
     print(os.path.abspath(options.junitxml) if options.junitxml else "")
+    print(options.repeat)
+    print(" ".join(cleanups(chosen)))
     return 0
 
 
