@@ -152,6 +152,9 @@ PANEL_SECONDS = 60
 SEAT_SECONDS = 10
 # Wine's own word on its version.
 WINE_VERSION_SECONDS = 30
+# One of the players' guide's commands a road runs (wine reg add, which
+# starts Wine in the prefix; wineserver -k, which waits for it to end).
+WINE_COMMAND_SECONDS = 30
 
 # Judging a road's records once its driver run has ended: printing them,
 # keeping what it saw.
@@ -162,7 +165,7 @@ JUDGING_SECONDS = 10
 RUN_COMMAND_SLACK_SECONDS = 30
 
 # Each test's limit on its own call (pytest-timeout): past everything in it.
-DESKTOP_ROAD_TEST_SECONDS = 300
+DESKTOP_ROAD_TEST_SECONDS = 400
 BARE_ROAD_TEST_SECONDS = 15
 
 
@@ -227,12 +230,14 @@ def player_request_seconds():
     return PLAYER_REQUEST_SECONDS + max(X_CLIENT_SECONDS, COMPOSITOR_CALL_SECONDS)
 
 
-def desktop_road_seconds(clipboard_sides):
+def desktop_road_seconds(clipboard_sides, guide_commands=0):
     """A desktop road's test at worst: the free area read before, the
-    player's start, the driver on the one road, the player's stop, Wine's
-    end, the stop of what kept Wine's clipboard awake, the free area after
-    and the clipboards read once Wine has ended, the judging."""
-    return (3 * X_CLIENT_SECONDS + driver_run_seconds(1) + PLAYER_STOP_SECONDS
+    players' guide's commands where the setting runs them, the player's
+    start, the driver on the one road, the player's stop, Wine's end, the
+    stop of what kept Wine's clipboard awake, the free area after and the
+    clipboards read once Wine has ended, the judging."""
+    return (3 * X_CLIENT_SECONDS + guide_commands * WINE_COMMAND_SECONDS
+            + driver_run_seconds(1) + PLAYER_STOP_SECONDS
             + WINE_WAIT_END_SECONDS + PROGRAM_STOP_SECONDS + PROGRAM_KILLED_SECONDS
             + clipboard_sides * X_CLIENT_SECONDS + JUDGING_SECONDS)
 

@@ -19,11 +19,12 @@ import sys
 import tempfile
 import time
 
+import guide_commands
 import linux_clipboards
 import readings
 import x_server
 from bounds import (BUS_ADDRESS_SECONDS, DESKTOP_START_SECONDS, FIRST_WINDOW_SECONDS,
-                    FREE_AREA_SECONDS, X_CLIENT_SECONDS)
+                    FREE_AREA_SECONDS, WINE_COMMAND_SECONDS, X_CLIENT_SECONDS)
 from driver_run import DriverRun, saw
 from linux_player import LinuxPlayer, centred
 from programs import Program, log_words, stop_all
@@ -110,8 +111,8 @@ class Screen:
         setting = self.setting
         if setting.x_server == "Xvfb":
             self.start_x_server()
-        self.wine.set_screen(setting.dpi, "Y" if setting.desktop else "N", setting.wine_graphics,
-                             self.env)
+        self.wine.set_screen(setting.dpi, "Y" if setting.desktop else "N",
+                             setting.prefix_graphics(), self.env)
         if setting.desktop is not None:
             self.start_desktop()
 
@@ -327,6 +328,8 @@ class Screen:
         if fault := self.free_area_fault():
             raise Fault(fault)
         before = [] if setting.wine_copy_reaches_linux else self._linux_copy(folder)
+        if setting.switched_by_the_guide:
+            before += self._guide_commands(folder)
         player_folder = os.path.join(folder, "player")
         player = LinuxPlayer(player_folder, self.env, setting, self.compositor)
         faults_after, after = [], []
@@ -386,6 +389,41 @@ class Screen:
             raise Fault(f"{fault}, though this desktop keeps the copied text")
         if fault:
             raise Fault(f"{fault}: on this desktop the copied text goes with Wine")
+
+    def _guide_commands(self, folder):
+        """The players' guide's commands that switch the prefix to Wine's
+        X11 driver, run in the guide's order as a player's terminal runs
+        them (on the desktop's X display), but for the last, the launcher's
+        start, which the driver makes, in the prefix as the screen set it:
+        for Wine's own Wayland driver, as the player's was. Returns what
+        each did."""
+        setting = self.setting
+        try:
+            commands = guide_commands.block(setting.switched_by_the_guide)
+        except guide_commands.GuideError as error:
+            raise Fault(str(error)) from None
+        if not commands[-1].endswith(" wine launcher.exe"):
+            raise Fault(f"the guide's {setting.switched_by_the_guide} commands end with "
+                        f"{commands[-1]}, not the launcher's start, which the driver makes")
+        seen = []
+        with open(os.path.join(folder, "guide-commands.log"), "w") as log:
+            for command in commands[:-1]:
+                start = time.monotonic()
+                done = self.run(["bash", "-c", guide_commands.in_prefix(command, self.wine.prefix)],
+                                WINE_COMMAND_SECONDS, f"the guide's command {command}",
+                                check=False, env=dict(self.env, HOME=self.folder))
+                log.write(f"$ {command}\n{done.stdout}")
+                # wineserver -k ends with 1, saying nothing, where no Wine
+                # was running in the prefix: nothing was left to end.
+                idle = (command.endswith("wineserver -k") and done.returncode == 1
+                        and not done.stdout.strip())
+                if done.returncode != 0 and not idle:
+                    raise Fault(f"the guide's command {command} ended with exit code "
+                                f"{done.returncode}: {' '.join(done.stdout.split())}")
+                seen.append(f"    the guide's command, {time.monotonic() - start:.1f} s: {command}"
+                            + (" (no Wine was left running in the prefix)" if idle else ""))
+        seen.append(f"    then the launcher's start, as the guide's last command: {commands[-1]}")
+        return seen
 
     def _linux_copy(self, folder):
         """A Linux program's own copy on the Wayland side, before the road:

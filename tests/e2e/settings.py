@@ -36,6 +36,13 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
   focus          how Return reaches a box (Focus)
   after_wine     what becomes of copied text once Wine has ended: "kept"
                  byte for byte, or "gone"
+  switched_by_the_guide  the players' guide's commands that switch Wine
+                 from its own Wayland driver to its X11 driver, run as the
+                 guide gives them (guide_commands.py, the block of that
+                 name) before each road, in a prefix set for Wine's own
+                 Wayland driver, as the player's was; the road then runs on
+                 X11 as the commands leave it, its last command being the
+                 launcher's start, which the driver makes
 """
 
 from dataclasses import dataclass
@@ -82,6 +89,7 @@ class Setting:
     wayland_copy_reaches_x: bool = False
     focus: str = Focus.ACTIVE
     after_wine: str = "gone"
+    switched_by_the_guide: str = ""
 
     @property
     def wine_graphics(self):
@@ -108,8 +116,16 @@ class Setting:
         monitors, or the one screen."""
         return len(getattr(self.desktop, "monitors", ())) or 1
 
+    def prefix_graphics(self):
+        """The graphics driver the prefix is set to as the screen starts:
+        Wine's own Wayland driver, where the guide's commands switch it."""
+        return "wayland" if self.switched_by_the_guide else self.wine_graphics
+
     def heading(self):
         what = self.desktop.words() if self.desktop else self.words or "a bare X server"
+        if self.switched_by_the_guide:
+            what += (", the prefix set for Wine's own Wayland driver, then switched to X11 by the "
+                     f"players' guide's commands ({self.switched_by_the_guide}) before each road")
         return f"{self.name}: {self.x_size} at {self.dpi} dpi, {what}"
 
     def case_name(self, road):
@@ -205,6 +221,19 @@ SETTINGS = (
             x_free_area="1920x1046 at 0,0", work_area="1920x1080 at 0,0",
             clipboards=("X", "Wayland"), wine_copy_reaches_linux=False,
             focus=Focus.COMPOSITOR),
+    # The guide's way out for a player on Wine's own Wayland driver: the
+    # prefix switched to the X11 driver by the guide's commands, Wine ended
+    # so that the launcher starts on the new driver; then the text reaches
+    # the Linux side as on GNOME and Plasma.
+    Setting("gnome-wayland-driver-to-x11", ("Absent",), "1920x1080", x_server="Xwayland",
+            wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
+            desktop=Gnome(("1920x1080",)), x_free_area="1920x1048 at 0,32",
+            work_area="1920x1048 at 0,32", focus=Focus.POINTER, after_wine="kept",
+            switched_by_the_guide="switch-to-x11"),
+    Setting("plasma-wayland-driver-to-x11", ("Absent",), "1920x1080", x_server="Xwayland",
+            wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
+            x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
+            clipboards=("X", "Wayland"), switched_by_the_guide="switch-to-x11"),
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
     Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", wine_size="1280x1024",

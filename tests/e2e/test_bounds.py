@@ -13,6 +13,7 @@ import sys
 import pytest
 
 import bounds
+import guide_commands
 from settings import SETTINGS
 from wine import CHECKOUT
 
@@ -38,9 +39,14 @@ def test_every_wait_on_a_road_ends_within_the_road_and_the_road_within_its_test(
            "a press of Return within the player's request")
     inside(bounds.player_request_seconds(), bounds.ANSWER_SECONDS,
            "the player's longest request within the driver's wait for its answer")
-    sides = max(len(setting.clipboards) for setting in SETTINGS)
-    inside(bounds.desktop_road_seconds(sides), bounds.DESKTOP_ROAD_TEST_SECONDS,
-           "a desktop road, its driver's stop and Wine's end, within the test's limit")
+    for setting in (setting for setting in SETTINGS if setting.desktop):
+        # The guide's commands but the last, the launcher's start.
+        commands = (len(guide_commands.block(setting.switched_by_the_guide)) - 1
+                    if setting.switched_by_the_guide else 0)
+        inside(bounds.desktop_road_seconds(len(setting.clipboards), commands),
+               bounds.DESKTOP_ROAD_TEST_SECONDS,
+               f"a desktop road of {setting.name}, its driver's stop and Wine's end, within the "
+               f"test's limit")
     inside(bounds.JUDGING_SECONDS, bounds.BARE_ROAD_TEST_SECONDS,
            "judging a bare road's record within the test's limit")
 
