@@ -125,7 +125,8 @@ def tests(build):
              bounds.ROOT_FOLDERS_TEST_SECONDS, root_folders_seconds(), needs=["root"]),
         Test("suite_tables",
              pytest_run("suite_tables", build, "tests/e2e/test_bounds.py",
-                        "tests/e2e/test_road_table.py", "tests/e2e/test_harness_table.py"),
+                        "tests/e2e/test_road_table.py", "tests/e2e/test_harness_table.py",
+                        "tests/e2e/test_guide_commands.py"),
              bounds.PURE_TEST_SECONDS, None, why_no_worst="pure: it runs no program"),
     ]
     for preset in harness.presets():
