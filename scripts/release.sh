@@ -77,6 +77,7 @@ cp "$exe" "$files/launcher.exe"
 # pictures as data URIs, links to the repository's own files left out.
 pandoc README.zh-CN.md --from gfm --to html4 --standalone --self-contained \
   --wrap=none --template scripts/guide/template.html --lua-filter scripts/guide/local-links.lua \
+  --lua-filter scripts/guide/command-lines.lua \
   --metadata pagetitle="红警3 最佳窗口化启动器 $version 玩家指南" --resource-path "$root" \
   --output "$files/guide.html"
 printf '%s  launcher.exe\r\n' "$digest" >"$files/SHA256SUMS.txt"
