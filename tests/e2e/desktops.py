@@ -62,16 +62,10 @@ def wait_for_seat(screen, needs, made_by):
     made_by made: a Wayland client reads the seat's capabilities once, as
     it starts, and one that needs a keyboard (wl-copy taking the focus on
     GNOME) gives up where the seat offers none yet."""
-    last = [None]
-
-    def offered():
-        last[0] = seat_fault(screen, needs)
-        return last[0] is None
-
     start = time.monotonic()
-    screen.wait(SEAT_SECONDS, offered, lambda: (
+    screen.wait_for_no_fault(SEAT_SECONDS, lambda: seat_fault(screen, needs), lambda last: (
         f"the Wayland seat of {screen.env.get('WAYLAND_DISPLAY')} did not offer the "
-        f"{' and the '.join(needs)} that {made_by} makes: {last[0]}"))
+        f"{' and the '.join(needs)} that {made_by} makes: {last}"))
     print(f"desktop: the Wayland seat offers the {' and the '.join(needs)} "
           f"({time.monotonic() - start:.1f} s after {made_by} made them)")
 
@@ -254,13 +248,7 @@ class Gnome:
         screen.wait_for_free_area(TOP_BAR_SECONDS)
         if self.primary != 0:
             self._make_primary(screen)
-            last = [None]
-
-            def shown():
-                last[0] = self._primary_fault(screen)
-                return last[0] is None
-
-            screen.wait(PRIMARY_MONITOR_SECONDS, shown, lambda: last[0])
+            screen.wait_for_no_fault(PRIMARY_MONITOR_SECONDS, lambda: self._primary_fault(screen))
         if self.wayland_driver:
             # Imported here: only the Debian 13 root has GNOME, and with it
             # Python's GObject.

@@ -41,6 +41,17 @@ def block(name, guide=GUIDE):
     return commands
 
 
+def before_the_launcher(name, guide=GUIDE):
+    """The guide's block of that name as a road runs it: the commands before
+    its last, and the last, the launcher's start, which the road's driver
+    makes; a block that ends otherwise is refused."""
+    commands = block(name, guide)
+    if not commands[-1].endswith(" wine launcher.exe"):
+        raise GuideError(f"the guide's {name} commands end with {commands[-1]}, not the "
+                         f"launcher's start, which the driver makes")
+    return commands[:-1], commands[-1]
+
+
 def in_prefix(command, prefix):
     """The guide's command, in the road's prefix instead of the player's."""
     if PLAYERS_PREFIX not in command:

@@ -199,6 +199,17 @@ class Screen:
         return wait_until(holds, self.within_the_start(seconds), what,
                           lambda: [*self.programs, *self.watched.values()])
 
+    def wait_for_no_fault(self, seconds, fault, what=lambda last: last):
+        """Waits until fault() says None, as wait does; when the time is up,
+        what(the last fault it said) says what did not happen."""
+        last = [None]
+
+        def holds():
+            last[0] = fault()
+            return last[0] is None
+
+        self.wait(seconds, holds, lambda: what(last[0]))
+
     def run(self, command, seconds, what, **options):
         """Runs a short program on the screen to its end (waits.run), while
         the desktop starts within what is left of its time."""
@@ -261,13 +272,7 @@ class Screen:
         side answers: GNOME starts Xwayland only once the first X client
         comes, and a busy machine may take longer than one client's bound
         to start it."""
-        last = [None]
-
-        def holds():
-            last[0] = self.free_area_fault()
-            return last[0] is None
-
-        self.wait(seconds, holds, lambda: last[0])
+        self.wait_for_no_fault(seconds, self.free_area_fault)
 
     def logs(self):
         return sorted(glob.glob(os.path.join(self.folder, "*.log")))
@@ -397,17 +402,14 @@ class Screen:
         start, which the driver makes, in the prefix as the screen set it:
         for Wine's own Wayland driver, as the player's was. Returns what
         each did."""
-        setting = self.setting
         try:
-            commands = guide_commands.block(setting.switched_by_the_guide)
+            commands, start_of_the_launcher = guide_commands.before_the_launcher(
+                self.setting.switched_by_the_guide)
         except guide_commands.GuideError as error:
             raise Fault(str(error)) from None
-        if not commands[-1].endswith(" wine launcher.exe"):
-            raise Fault(f"the guide's {setting.switched_by_the_guide} commands end with "
-                        f"{commands[-1]}, not the launcher's start, which the driver makes")
         seen = []
         with open(os.path.join(folder, "guide-commands.log"), "w") as log:
-            for command in commands[:-1]:
+            for command in commands:
                 start = time.monotonic()
                 done = self.run(["bash", "-c", guide_commands.in_prefix(command, self.wine.prefix)],
                                 WINE_COMMAND_SECONDS, f"the guide's command {command}",
@@ -422,7 +424,8 @@ class Screen:
                                 f"{done.returncode}: {' '.join(done.stdout.split())}")
                 seen.append(f"    the guide's command, {time.monotonic() - start:.1f} s: {command}"
                             + (" (no Wine was left running in the prefix)" if idle else ""))
-        seen.append(f"    then the launcher's start, as the guide's last command: {commands[-1]}")
+        seen.append(f"    then the launcher's start, as the guide's last command: "
+                    f"{start_of_the_launcher}")
         return seen
 
     def _linux_copy(self, folder):

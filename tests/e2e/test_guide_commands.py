@@ -44,7 +44,14 @@ def test_a_command_that_names_no_prefix_is_refused():
                                     "/tmp/a b") == "WINEPREFIX='/tmp/a b' wineserver -k"
 
 
+def test_a_block_that_does_not_end_with_the_launchers_start_is_refused(tmp_path):
+    path = tmp_path / "guide.md"
+    path.write_text(MARKED + BLOCK, encoding="utf-8")
+    with pytest.raises(guide_commands.GuideError, match="not the launcher's start"):
+        guide_commands.before_the_launcher("switch", str(path))
+
+
 def test_the_guide_has_the_block_the_roads_run():
-    commands = guide_commands.block("switch-to-x11")
-    assert commands[-1].endswith(" wine launcher.exe")
-    assert any(command.endswith(" wineserver -k") for command in commands[:-1])
+    commands, launcher = guide_commands.before_the_launcher("switch-to-x11")
+    assert launcher.endswith(" wine launcher.exe")
+    assert any(command.endswith(" wineserver -k") for command in commands)
