@@ -54,7 +54,7 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils "$emulator" python3-pytest
           python3-pytest-timeout python3-gi python3-pywayland python3-cffi-backend
-          plasma-wayland-protocols)
+          plasma-wayland-protocols cinnamon cinnamon-session sway libxkbcommon-tools)
 # What the suites run or load inside, from those packages: a root without
 # one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
@@ -67,7 +67,9 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
           /usr/lib/python3/dist-packages/pytest_timeout.py /usr/lib/python3/dist-packages/gi
           /usr/lib/python3/dist-packages/pywayland
-          /usr/share/plasma-wayland-protocols/fake-input.xml /usr/local/libexec/launcher-i386)
+          /usr/share/plasma-wayland-protocols/fake-input.xml /usr/bin/cinnamon
+          /usr/bin/cinnamon-session /usr/bin/sway /usr/bin/swaymsg /usr/bin/xkbcli
+          /usr/local/libexec/launcher-i386)
 # Written last by ensure: the package list it was made with.
 ready=$root/.launcher-root-ready
 # Where the kernel runs no 32-bit program itself, install-deps.sh's

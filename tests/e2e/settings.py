@@ -47,7 +47,7 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
 
 from dataclasses import dataclass
 
-from desktops import Gnome, Openbox, Plasma, Xfce
+from desktops import Cinnamon, Gnome, Openbox, Plasma, Xfce
 
 
 class Focus:
@@ -234,6 +234,12 @@ SETTINGS = (
             wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
             x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
             clipboards=("X", "Wayland"), switched_by_the_guide="switch-to-x11"),
+    # Linux Mint's desktop: Cinnamon's panel, 40 pixels along the bottom,
+    # takes its height off the free area, on the X side and on Wine's
+    # alike; muffin keeps the copied text itself once Wine has ended.
+    Setting("cinnamon", DESKTOP_ROADS, "1920x1080", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Cinnamon(),
+            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0", after_wine="kept"),
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
     Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", wine_size="1280x1024",
