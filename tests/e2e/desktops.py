@@ -4,9 +4,11 @@ until it is ready. What a desktop gives (its free areas, its clipboard, its
 focus rule) is its setting's (settings.py); these are its mechanics."""
 
 import glob
+import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -24,6 +26,7 @@ ACTIVITY_MANAGER = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd"
 FAKE_INPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_fake_input.py")
 WINDOWS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "kwin_windows.py")
 SEAT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wayland_seat.py")
+KEYBOARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sway_keyboard.py")
 
 
 def xprop_root(screen, atom):
@@ -68,6 +71,20 @@ def wait_for_seat(screen, needs, made_by):
         f"{' and the '.join(needs)} that {made_by} makes: {last}"))
     print(f"desktop: the Wayland seat offers the {' and the '.join(needs)} "
           f"({time.monotonic() - start:.1f} s after {made_by} made them)")
+
+
+def session_displays(screen, *also):
+    """Sets the displays (and the variables named in also) from the
+    environment the compositor gave the session's first command, once that
+    command has written it down (session.env in the screen's folder)."""
+    env_file = os.path.join(screen.folder, "session.env")
+    if not os.path.exists(env_file):
+        return False
+    with open(env_file) as file:
+        session = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", *also):
+        screen.env[name] = session.get(name, "")
+    return True
 
 
 def package_version(package):
@@ -385,7 +402,7 @@ class Plasma:
         screen.start_program("kwin_wayland", ["kwin_wayland", "--virtual", "--xwayland",
                                               "--width", width, "--height", height,
                                               f"sh -c '{session}'"])
-        screen.wait(SESSION_DISPLAYS_SECONDS, lambda: self._session_displays(screen),
+        screen.wait(SESSION_DISPLAYS_SECONDS, lambda: session_displays(screen),
                     lambda: "KWin did not start the session's command")
         # KWin writes the free area on the X side only when the area changes
         # while it manages that side, and starts Xwayland only once an X
@@ -401,19 +418,6 @@ class Plasma:
         if self.wayland_driver:
             screen.compositor = KWinInput(screen)
             wait_for_seat(screen, KWinInput.DEVICES, "KWin")
-
-    @staticmethod
-    def _session_displays(screen):
-        """Sets the displays from the session's environment, once its
-        command has written it down."""
-        env_file = os.path.join(screen.folder, "session.env")
-        if not os.path.exists(env_file):
-            return False
-        with open(env_file) as file:
-            session = dict(line.rstrip("\n").split("=", 1) for line in file if "=" in line)
-        screen.env.update(DISPLAY=session.get("DISPLAY", ""),
-                          WAYLAND_DISPLAY=session.get("WAYLAND_DISPLAY", ""))
-        return True
 
     @staticmethod
     def _panels(screen):
@@ -440,6 +444,54 @@ class Plasma:
             return None
         found = re.match(r"^\('(.*)',\)$", said.stdout.strip())
         return found.group(1) if found and found.group(1) else None
+
+
+class Sway:
+    """sway, the tiling compositor on wlroots, headless, on one output of
+    the given size, with Debian's own configuration (its bar along the top)
+    and Xwayland, which sway starts for the first X client. Its seat has no
+    keyboard of its own: the player's is a virtual one, added as the
+    desktop starts (sway_keyboard.py), and its eyes sway's own tree of
+    windows (SwayInput). With wayland_driver, Wine runs on its own Wayland
+    driver there, a client of sway's."""
+
+    CONFIG = "/etc/sway/config"
+    OUTPUT = "HEADLESS-1"
+
+    def __init__(self, size, wayland_driver=False):
+        self.size, self.wayland_driver = size, wayland_driver
+
+    def words(self):
+        words = (f"sway {package_version('sway')} (wlroots "
+                 f"{package_version('libwlroots-0.18')}), headless, Debian's configuration")
+        if self.wayland_driver:
+            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), "
+                      f"the player's hand a virtual keyboard")
+        else:
+            words += ", Wine's X11 driver through Xwayland, the player's hand a virtual keyboard"
+        return words
+
+    def start(self, screen):
+        WaylandSession.start(screen)
+        folder = screen.folder
+        config = os.path.join(folder, "sway.config")
+        # sway starts each exec with the displays it made in its
+        # environment, which the first writes down.
+        with open(config, "w") as file:
+            file.write(f"include {self.CONFIG}\n"
+                       f"output {self.OUTPUT} resolution {self.size}\n"
+                       f"exec env >{folder}/session.env.partial && "
+                       f"mv {folder}/session.env.partial {folder}/session.env\n")
+        screen.env.update(WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                          WLR_LIBINPUT_NO_DEVICES="1", XDG_CURRENT_DESKTOP="sway")
+        screen.start_program("sway", ["sway", "--config", config])
+        screen.wait(SESSION_DISPLAYS_SECONDS, lambda: session_displays(screen, "SWAYSOCK"),
+                    lambda: "sway did not start its exec")
+        screen.compositor = SwayInput(screen)
+        wait_for_seat(screen, ("keyboard",), "the player's virtual keyboard")
+        workspace = screen.wait(PANEL_SECONDS, lambda: screen.compositor.workspace_area(), lambda: (
+            "sway's bar took no room off its workspace"))
+        print(f"desktop: sway's workspace {workspace}")
 
 
 class KWinInput:
@@ -478,6 +530,85 @@ class KWinInput:
             shown.append({"app": app, "title": title, "size": geometry.split(" ")[0],
                           "focused": active == "1"})
         return shown
+
+    def stop(self):
+        pass
+
+
+class SwayInput:
+    """The player's hand and eyes on sway: the virtual keyboard
+    (sway_keyboard.py), a program of the screen's for its whole life,
+    asked over its socket, and the windows sway's tree shows (swaymsg),
+    each within its bound."""
+
+    def __init__(self, screen):
+        self.screen = screen
+        folder = os.path.join(screen.runtime_folder(), "sway-keyboard")
+        os.makedirs(folder, exist_ok=True)
+        self.socket = os.path.join(folder, "socket")
+        self.keyboard = screen.start_program("sway-keyboard", [sys.executable, KEYBOARD, folder,
+                                                               self.socket])
+        screen.wait(FIRST_WINDOW_SECONDS, lambda: os.path.exists(self.socket),
+                    lambda: "the player's virtual keyboard did not come onto sway's seat ("
+                            + screen.log_of("sway-keyboard")[-300:] + ")")
+
+    def press_return(self):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as talk:
+            talk.settimeout(COMPOSITOR_CALL_SECONDS)
+            try:
+                talk.connect(self.socket)
+                talk.sendall(b"press-return\n")
+                said = talk.makefile().readline().strip()
+            except OSError as error:
+                raise Fault(f"the player's virtual keyboard did not press Return: {error}") from None
+        if said != "ok":
+            raise Fault(f"the player's virtual keyboard did not press Return: {said}")
+
+    def tree(self):
+        said = self.screen.run(["swaymsg", "-t", "get_tree"], COMPOSITOR_CALL_SECONDS,
+                               "swaymsg -t get_tree")
+        return json.loads(said.stdout)
+
+    def windows(self):
+        """The windows sway shows: each its application's id (a Wayland
+        program's app_id, an X program's class), its X window where it is
+        an X program's, title, size and place with its title bar, whether
+        it floats or is tiled, and whether it has the keyboard focus."""
+        shown = []
+
+        def walk(node, floating):
+            if node.get("pid") and node.get("type") in ("con", "floating_con"):
+                # Its place on the screen with its title bar, which sway
+                # draws above the window's own rect.
+                title = node.get("deco_rect", {}).get("height", 0)
+                rect = dict(node["rect"], y=node["rect"]["y"] - title,
+                            height=node["rect"]["height"] + title)
+                app = node.get("app_id") or (node.get("window_properties") or {}).get("class", "")
+                shown.append({"app": app, "title": node.get("name") or "",
+                              "x_window": node.get("window"),
+                              "size": f"{rect['width']}x{rect['height']}",
+                              "at": f"{rect['x']},{rect['y']}",
+                              "shown": "floating" if floating else "tiled",
+                              "focused": node.get("focused", False)})
+            for child in node.get("nodes", []):
+                walk(child, floating)
+            for child in node.get("floating_nodes", []):
+                walk(child, True)
+
+        walk(self.tree(), False)
+        return shown
+
+    def workspace_area(self):
+        """The focused workspace's area, "<width>x<height> at <x>,<y>", once
+        sway's bar has taken its room off it; else None."""
+        said = self.screen.run(["swaymsg", "-t", "get_workspaces"], COMPOSITOR_CALL_SECONDS,
+                               "swaymsg -t get_workspaces")
+        for workspace in json.loads(said.stdout):
+            rect = workspace["rect"]
+            area = f"{rect['width']}x{rect['height']} at {rect['x']},{rect['y']}"
+            if workspace.get("focused") and area != f"{self.screen.setting.x_size} at 0,0":
+                return area
+        return None
 
     def stop(self):
         pass

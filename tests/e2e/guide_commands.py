@@ -5,6 +5,7 @@ is their one reader, so that what a road runs is what a player reads.
 The prefix the guide names (~/.wine-ra3) is the road's."""
 
 import os
+import re
 import shlex
 
 from wine import CHECKOUT
@@ -53,7 +54,8 @@ def before_the_launcher(name, guide=GUIDE):
 
 
 def in_prefix(command, prefix):
-    """The guide's command, in the road's prefix instead of the player's."""
-    if PLAYERS_PREFIX not in command:
+    """The guide's command, in the road's prefix instead of the player's; a
+    command of Linux's own (wl-copy) as it is."""
+    if PLAYERS_PREFIX not in command and re.search(r"\bwine", command):
         raise GuideError(f"the guide's command names no prefix ({PLAYERS_PREFIX}): {command}")
     return command.replace(PLAYERS_PREFIX, shlex.quote(prefix))

@@ -8,12 +8,13 @@ has no time-out).
 
   python3 kwin_fake_input.py <folder> click <x> <y>   a left click there
   python3 kwin_fake_input.py <folder> press-return    Return pressed and let go
-<folder> keeps the protocol's Python (kwin_protocols.py).
+<folder> keeps the protocol's Python (wayland_protocols.py).
 """
 
+import os
 import sys
 
-import kwin_protocols
+import wayland_protocols
 
 INTERFACE = "org_kde_kwin_fake_input"
 # Linux's codes for the left button and for Return; pressed and let go.
@@ -23,8 +24,9 @@ PRESSED, RELEASED = 1, 0
 
 def main(arguments):
     folder, request = arguments[0], arguments[1:]
-    protocol = kwin_protocols.load(folder, "fake-input")
-    display, fake_input = kwin_protocols.bind(INTERFACE, protocol.OrgKdeKwinFakeInput, 5)
+    protocol = wayland_protocols.load(folder, os.path.join(wayland_protocols.KWIN_DESCRIPTIONS,
+                                                         "fake-input.xml"))
+    display, fake_input = wayland_protocols.bind(INTERFACE, protocol.OrgKdeKwinFakeInput, 5)
     if fake_input is None:
         print(f"KWin offers no {INTERFACE}: its permission checks are on", file=sys.stderr)
         return 1

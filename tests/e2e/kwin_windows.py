@@ -8,9 +8,10 @@ bounds it whole.
   python3 kwin_windows.py <folder>     <folder> keeps the protocol's Python
 """
 
+import os
 import sys
 
-import kwin_protocols
+import wayland_protocols
 
 INTERFACE = "org_kde_plasma_window_management"
 # org_kde_plasma_window_management's state flag of the active window.
@@ -18,8 +19,9 @@ ACTIVE = 0x1
 
 
 def main(arguments):
-    protocol = kwin_protocols.load(arguments[0], "plasma-window-management")
-    display, management = kwin_protocols.bind(INTERFACE, protocol.OrgKdePlasmaWindowManagement, 16)
+    protocol = wayland_protocols.load(arguments[0], os.path.join(
+        wayland_protocols.KWIN_DESCRIPTIONS, "plasma-window-management.xml"))
+    display, management = wayland_protocols.bind(INTERFACE, protocol.OrgKdePlasmaWindowManagement, 16)
     if management is None:
         print(f"KWin offers no {INTERFACE}: its permission checks are on", file=sys.stderr)
         return 1

@@ -97,10 +97,10 @@ def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):
     return seen, None
 
 
-def wants_of(setting, wine_text, after_wine=False):
-    """What each side the setting reads must hold at a point of a road,
-    (side, bytes or None) in order: the text on Wine's clipboard, a Linux
-    program's own copy, or nothing, as the setting says."""
+def wants_of(setting, wine_text, point):
+    """What each side the setting reads must hold at a point of a road
+    (settings.POINTS), (side, bytes or None) in order: the text on Wine's
+    clipboard, a Linux program's own copy, or nothing, as the setting's
+    table says."""
     texts = {"wine": wine_text, "linux": LINUX_PROGRAMS_COPY, "nothing": None}
-    return [(side, texts[setting.clipboard_holds(side, after_wine)])
-            for side in setting.clipboards]
+    return [(side, texts[setting.clipboard_holds(side, point)]) for side in setting.clipboards]

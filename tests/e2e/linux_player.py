@@ -104,17 +104,28 @@ class LinuxPlayer:
     def _carry_out(self, line, text):
         verb, _, argument = line.partition(" ")
         if verb in ("check-clipboards", "check-clipboards-left"):
-            seen, fault = linux_clipboards.check(linux_clipboards.wants_of(self.setting, text),
-                                                 argument, self.env, self.seconds_left,
-                                                 self.compositor)
+            # The driver's own copy before the run is a Windows program's,
+            # as the launcher's is while its notice is up.
+            point = "after_launcher" if verb == "check-clipboards-left" else "notice"
+            seen, fault = linux_clipboards.check(
+                linux_clipboards.wants_of(self.setting, text, point), argument, self.env,
+                self.seconds_left, self.compositor)
             if fault is None and verb == "check-clipboards-left":
                 self.left = text
             return fault, seen
+        if verb == "click-box" and self.focus == "compositor-focuses":
+            app = argument.split()[0]
+            return self._focused_by_the_compositor(lambda window: window["app"] == app,
+                                                   f"the box of {app}", press=False)
         if verb == "click-box":
             return self._click_box(*argument.split())
         if verb == "press-return" and argument == "compositor":
             return self._through_the_compositor(self.compositor.press_return,
                                                 "Return pressed through the compositor's keyboard")
+        if verb == "press-return" and self.focus == "compositor-focuses":
+            return self._focused_by_the_compositor(
+                lambda window: window["x_window"] == int(argument),
+                f"the box (X window {argument})")
         if verb == "press-return":
             return self._press_return(argument)
         return f"no such request: {verb}", []
@@ -127,6 +138,59 @@ class LinuxPlayer:
         except Fault as fault:
             return str(fault), []
         return None, [done]
+
+    def _focused_by_the_compositor(self, is_the_box, target, press=True):
+        """Where the compositor gives a new window the focus itself: the
+        wait until its eyes show the box, shown as the setting's table says,
+        and focused; then, with press, Return through the compositor's
+        keyboard (else the driver asks for it next)."""
+        if self.compositor is None:
+            return "this desktop gives the player no input of the compositor's own", []
+        try:
+            box, shown = self._wait_for(is_the_box, lambda window: True, f"show {target}")
+            if box is None:
+                return shown, []
+            if fault := self._shown_fault(box, target):
+                return fault, []
+            box, focused = self._wait_for(is_the_box, lambda window: window["focused"],
+                                          f"give the keyboard focus to {target}")
+            if box is None:
+                return focused, []
+            if press:
+                self.compositor.press_return()
+        except Fault as fault:
+            return str(fault), []
+        return None, [f"the compositor showed {target} {box['shown']}, {box['size']} at "
+                      f"{box['at']}, in {shown:.1f} s, and gave it the keyboard focus itself in "
+                      f"{focused:.1f} s more" + ("; Return pressed through its keyboard" if press
+                                                 else "")]
+
+    def _shown_fault(self, box, target):
+        """Why the box is not shown as the setting's table says, or None:
+        floating, or tiled over the whole of the compositor's free area."""
+        want = self.setting.boxes_shown
+        if box["shown"] != want:
+            return f"the compositor shows {target} {box['shown']}, not {want} ({box})"
+        area = f"{box['size']} at {box['at']}"
+        if want == "tiled" and area != self.setting.compositor_free_area:
+            return (f"the compositor shows {target} tiled over {area}, not over the whole of its "
+                    f"free area, {self.setting.compositor_free_area}")
+        return None
+
+    def _wait_for(self, is_the_box, holds, what):
+        """The compositor's window that is_the_box once holds for it, and the
+        seconds that took; or None and the fault, once the focus's time is
+        up."""
+        start = time.monotonic()
+        while True:
+            self.seconds_left()
+            found = [window for window in self.compositor.windows() if is_the_box(window)]
+            if found and holds(found[0]):
+                return found[0], time.monotonic() - start
+            if time.monotonic() - start >= FOCUS_SECONDS:
+                return None, (f"the compositor did not {what} in {FOCUS_SECONDS} s (it shows "
+                              f"{self.compositor.windows()})")
+            time.sleep(0.1)
 
     def _click_box(self, app, size, point):
         """A click at that point of the box, once the compositor shows it,

@@ -332,8 +332,8 @@ class Screen:
         # A desktop may pass through another free area while it settles.
         if fault := self.free_area_fault():
             raise Fault(fault)
-        before = [] if setting.wine_copy_reaches_linux else self._linux_copy(folder)
-        if setting.switched_by_the_guide:
+        before = self._linux_copy(folder) if setting.wayland_copy_before else []
+        if setting.guide_commands:
             before += self._guide_commands(folder)
         player_folder = os.path.join(folder, "player")
         player = LinuxPlayer(player_folder, self.env, setting, self.compositor)
@@ -384,16 +384,16 @@ class Screen:
               f"{setting.work_area}")
         if player.left is None:
             raise Fault("the road left no text to compare once Wine had ended")
-        seen, fault = linux_clipboards.check(
-            linux_clipboards.wants_of(setting, player.left, after_wine=True), "after Wine ended",
-            self.env, compositor=self.compositor)
+        wants = linux_clipboards.wants_of(setting, player.left, "after_wine")
+        seen, fault = linux_clipboards.check(wants, "after Wine ended", self.env,
+                                             compositor=self.compositor)
         print("\n".join("    " + line for line in seen))
-        if fault and not setting.wine_copy_reaches_linux:
-            raise Fault(f"{fault}, though on this desktop Wine's copies reach no Linux program")
-        if fault and setting.after_wine == "kept":
-            raise Fault(f"{fault}, though this desktop keeps the copied text")
         if fault:
-            raise Fault(f"{fault}: on this desktop the copied text goes with Wine")
+            held = {"wine": "the copied text", "linux": "a Linux program's own copy",
+                    "nothing": "nothing"}
+            table = ", ".join(f"the {side} side {held[setting.clipboard_holds(side, 'after_wine')]}"
+                              for side in setting.clipboards)
+            raise Fault(f"{fault}: once Wine has ended this desktop's table has {table}")
 
     def _guide_commands(self, folder):
         """The players' guide's commands that switch the prefix to Wine's
@@ -404,7 +404,7 @@ class Screen:
         each did."""
         try:
             commands, start_of_the_launcher = guide_commands.before_the_launcher(
-                self.setting.switched_by_the_guide)
+                self.setting.guide_commands)
         except guide_commands.GuideError as error:
             raise Fault(str(error)) from None
         seen = []
@@ -462,8 +462,10 @@ class Screen:
             "the Wayland side's reader did not read back a Linux program's own copy (wl-copy"
             + (f"; its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
             + "), so that its \"nothing\" would prove nothing,"))
-        # What each side must hold before the road: the copy, or nothing.
-        wants = linux_clipboards.wants_of(self.setting, None)
+        # The sides the table has hold the copy as the road starts must hold
+        # it now; the others are read and said, no finding.
+        wants = [(side, copy if self.setting.clipboard_holds(side, "notice") == "linux" else None)
+                 for side in self.setting.clipboards]
         seen, fault = linux_clipboards.check(
             [(side, want) for side, want in wants if want is not None],
             "of a Linux program's own copy", self.env, compositor=self.compositor)
@@ -477,6 +479,6 @@ class Screen:
             if want is None:
                 text, why = linux_clipboards.read(side, self.env, X_CLIENT_SECONDS, self.compositor)
                 seen.append(f"{side} clipboard of a Linux program's own copy: "
-                            f"{why or linux_clipboards.escaped(text)} (this desktop hands the {side} "
-                            f"side no Wayland program's copy: no finding)")
+                            f"{why or linux_clipboards.escaped(text)} (this desktop's table has "
+                            f"the {side} side hold no such copy as the road starts: no finding)")
         return ["    " + line for line in seen]

@@ -24,30 +24,46 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
                  windows are the compositor's to place and to focus
   x_free_area    the free area the X side gives (_NET_WORKAREA), or "none"
   work_area      the work area Wine gives a program (without DPI awareness)
-  clipboards     the sides a Linux program reads the clipboard on
-  wine_copy_reaches_linux  whether the text a Windows program copies
-                 reaches those sides at all; where it does not, a Linux
-                 program's own copy, made on the Wayland side before each
-                 road, must be read back there first, so that a "nothing"
-                 read after it means nothing, and stays there throughout
-  wayland_copy_reaches_x  whether the desktop hands a Wayland program's
-                 copy to its Xwayland: where not, the X side's "nothing" is
-                 no finding
+  clipboard      its table of what a Linux program reads on each side it
+                 reads (Side: the X side's CLIPBOARD selection, the Wayland
+                 side's clipboard) at each point of a road: while the
+                 notice is up (and before the run, the driver's own copy
+                 being a Windows program's as the launcher's is), after the
+                 launcher has ended, and after Wine has ended. Each is the
+                 text a Windows program copied ("wine"), a Linux program's
+                 own copy, made on the Wayland side before each road
+                 ("linux"), or "nothing"
+  wayland_copy_before  whether a Linux program's own copy is made on the
+                 Wayland side before each road (and read back there first,
+                 so that a "nothing" read after it means nothing): where a
+                 side's table holds "linux", and where the guide's
+                 commands clear it
+  boxes_shown    what the compositor shows a box as, where its eyes tell:
+                 "floating" at the box's own size, or "tiled", stretched
+                 over the whole free area of the compositor's; "" where no
+                 eyes of the compositor's are asked
+  compositor_free_area  the free area the compositor gives its windows
+                 where the X side names none (sway's workspace, less its
+                 bar)
+  wine_clipboard_taken_back  whether the desktop puts a Linux program's
+                 copy back on the X side whenever an X program takes the
+                 clipboard while no X window has the focus (sway), so that
+                 Wine takes it in: Wine's own clipboard then holds that
+                 copy, not what the Windows program copied
   focus          how Return reaches a box (Focus)
-  after_wine     what becomes of copied text once Wine has ended: "kept"
-                 byte for byte, or "gone"
-  switched_by_the_guide  the players' guide's commands that switch Wine
-                 from its own Wayland driver to its X11 driver, run as the
-                 guide gives them (guide_commands.py, the block of that
-                 name) before each road, in a prefix set for Wine's own
-                 Wayland driver, as the player's was; the road then runs on
-                 X11 as the commands leave it, its last command being the
-                 launcher's start, which the driver makes
+  guide_commands  a block of the players' guide's commands (guide_commands.py,
+                 the block of that name) run as the guide gives them before
+                 each road, its last command being the launcher's start,
+                 which the driver makes
+  prefix_set_for  the graphics driver the prefix is set to as the screen
+                 starts, where it is not the one Wine runs on: the guide's
+                 commands switch it (from Wine's own Wayland driver, as the
+                 player's was)
 """
 
 from dataclasses import dataclass
 
-from desktops import Cinnamon, Gnome, Openbox, Plasma, Xfce
+from desktops import Cinnamon, Gnome, Openbox, Plasma, Sway, Xfce
 
 
 class Focus:
@@ -63,11 +79,47 @@ class Focus:
     # desktop puts it, then Return, with the compositor's pointer and
     # keyboard.
     COMPOSITOR = "compositor"
+    # The compositor gives a new window the keyboard focus itself and takes
+    # input only from its own seat (sway): once its eyes show the box
+    # focused, Return through the compositor's keyboard, on either of
+    # Wine's drivers.
+    COMPOSITOR_FOCUSES = "compositor-focuses"
 
 
 ONLY_WINE_10_SCALES = "Wine 8 gives a program without DPI awareness real pixels at any dpi"
 WAYLAND_IN_THE_ROOT = ("the Wayland desktops are the Debian 13 root's, beside its Wine 10 "
                        "(--wine 10)")
+
+
+@dataclass(frozen=True)
+class Side:
+    """One row of a setting's clipboard table: what a Linux program reads
+    on that side ("X" or "Wayland") at each point of a road."""
+    name: str
+    notice: str
+    after_launcher: str
+    after_wine: str
+
+    def holds(self, point):
+        return getattr(self, point)
+
+
+POINTS = ("notice", "after_launcher", "after_wine")
+
+
+def kept(side):
+    """The Windows program's copy reaches the side and stays once Wine ends."""
+    return Side(side, "wine", "wine", "wine")
+
+
+def gone(side):
+    """The Windows program's copy reaches the side while Wine runs."""
+    return Side(side, "wine", "wine", "nothing")
+
+
+def only(side, what):
+    """The side holds the same throughout: a Linux program's copy, or nothing."""
+    return Side(side, what, what, what)
 
 
 @dataclass(frozen=True)
@@ -84,12 +136,14 @@ class Setting:
     desktop: object = None
     x_free_area: str = ""
     work_area: str = ""
-    clipboards: tuple = ("X",)
-    wine_copy_reaches_linux: bool = True
-    wayland_copy_reaches_x: bool = False
+    clipboard: tuple = (gone("X"),)
+    wayland_copy_before: bool = False
+    boxes_shown: str = ""
+    compositor_free_area: str = ""
+    wine_clipboard_taken_back: bool = False
     focus: str = Focus.ACTIVE
-    after_wine: str = "gone"
-    switched_by_the_guide: str = ""
+    guide_commands: str = ""
+    prefix_set_for: str = ""
 
     @property
     def wine_graphics(self):
@@ -97,13 +151,15 @@ class Setting:
         or "x11", through the X display."""
         return "wayland" if getattr(self.desktop, "wayland_driver", False) else "x11"
 
-    def clipboard_holds(self, side, after_wine=False):
-        """What a Linux program must read on that side, at a point of a
-        road: "wine" (the text the road put on Wine's clipboard), "linux"
-        (a Linux program's own copy, made before the road), or "nothing"."""
-        if not self.wine_copy_reaches_linux:
-            return "linux" if side == "Wayland" or self.wayland_copy_reaches_x else "nothing"
-        return "nothing" if after_wine and self.after_wine == "gone" else "wine"
+    @property
+    def clipboards(self):
+        """The sides a Linux program reads the clipboard on, in order."""
+        return tuple(side.name for side in self.clipboard)
+
+    def clipboard_holds(self, side, point):
+        """What a Linux program must read on that side at a point of a road
+        (POINTS): "wine", "linux" or "nothing"."""
+        return next(row for row in self.clipboard if row.name == side).holds(point)
 
     def runs_on(self, wine):
         return not self.wines or wine in self.wines
@@ -117,15 +173,15 @@ class Setting:
         return len(getattr(self.desktop, "monitors", ())) or 1
 
     def prefix_graphics(self):
-        """The graphics driver the prefix is set to as the screen starts:
-        Wine's own Wayland driver, where the guide's commands switch it."""
-        return "wayland" if self.switched_by_the_guide else self.wine_graphics
+        """The graphics driver the prefix is set to as the screen starts."""
+        return self.prefix_set_for or self.wine_graphics
 
     def heading(self):
         what = self.desktop.words() if self.desktop else self.words or "a bare X server"
-        if self.switched_by_the_guide:
-            what += (", the prefix set for Wine's own Wayland driver, then switched to X11 by the "
-                     f"players' guide's commands ({self.switched_by_the_guide}) before each road")
+        if self.prefix_set_for:
+            what += f", the prefix set for Wine's own {self.prefix_set_for.capitalize()} driver"
+        if self.guide_commands:
+            what += f", the players' guide's commands ({self.guide_commands}) before each road"
         return f"{self.name}: {self.x_size} at {self.dpi} dpi, {what}"
 
     def case_name(self, road):
@@ -157,7 +213,8 @@ SETTINGS = (
             x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0"),
     Setting("clipboard-manager", ("Absent",), "1920x1080",
             desktop=Openbox(panel=40, clipboard_manager=True),
-            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0", after_wine="kept"),
+            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0",
+            clipboard=(kept("X"),)),
     # Named Default, as winecfg names it, Wine's virtual desktop shows no
     # taskbar of Wine's: its work area is the whole of it.
     Setting("virtual-desktop", DESKTOP_ROADS, "1920x1080",
@@ -173,34 +230,34 @@ SETTINGS = (
     # bottom that hides itself, which reserves none. Xfce's settings daemon
     # keeps no copy of Wine's text.
     Setting("xfce", DESKTOP_ROADS, "1920x1080", desktop=Xfce(),
-            x_free_area="1920x1053 at 0,27", work_area="1920x1053 at 0,27", after_wine="gone"),
+            x_free_area="1920x1053 at 0,27", work_area="1920x1053 at 0,27"),
     # GNOME's top bar takes 32 pixels at the top of the primary monitor; it
     # keeps the copied text itself.
     Setting("gnome", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",)),
             x_free_area="1920x1048 at 0,32", work_area="1920x1048 at 0,32",
-            focus=Focus.POINTER, after_wine="kept"),
+            focus=Focus.POINTER, clipboard=(kept("X"),)),
     # Ubuntu's dock, fixed at the left and as tall as the screen below the
     # top bar, takes 80 pixels of width off the free area, on the X side and
     # on Wine's alike, beside the top bar's 32 of height.
     Setting("dock", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Gnome(("1920x1080",), dock=True),
             x_free_area="1840x1048 at 80,32", work_area="1840x1048 at 80,32",
-            focus=Focus.POINTER, after_wine="kept"),
+            focus=Focus.POINTER, clipboard=(kept("X"),)),
     # Plasma's default panel, 34 pixels along the bottom, takes its height
     # off the free area, on the X side and on Wine's alike. A Wayland
     # program reads the clipboard too.
     Setting("plasma", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
             x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
-            clipboards=("X", "Wayland")),
+            clipboard=(gone("X"), gone("Wayland"))),
     # With two monitors the X side's free area is the box around both less
     # the top bar; Wine's is the primary monitor's.
     Setting("two-monitors", ("Absent",), "3200x1080", x_server="Xwayland",
             wine_size="1920x1080", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=0),
             x_free_area="3200x1048 at 0,32", work_area="1920x1048 at 0,32",
-            focus=Focus.POINTER, after_wine="kept"),
+            focus=Focus.POINTER, clipboard=(kept("X"),)),
     # Wine 10's own Wayland driver has no clipboard of the compositor's: the
     # text stays in Wine, and a Linux program reads on either side what it
     # held before (dlls/winewayland.drv in Wine 10.0 has no data device;
@@ -211,16 +268,16 @@ SETTINGS = (
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080",), wayland_driver=True),
             x_free_area="1920x1048 at 0,32", work_area="1920x1080 at 0,0",
-            clipboards=("X", "Wayland"), wine_copy_reaches_linux=False,
-            wayland_copy_reaches_x=True, focus=Focus.COMPOSITOR),
+            clipboard=(only("X", "linux"), only("Wayland", "linux")),
+            wayland_copy_before=True, focus=Focus.COMPOSITOR),
     # The same on Plasma, which hands a Wayland program's copy to its
     # Xwayland only for an X program that has the focus.
     Setting("plasma-wayland-driver", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Plasma("1920x1080", wayland_driver=True),
             x_free_area="1920x1046 at 0,0", work_area="1920x1080 at 0,0",
-            clipboards=("X", "Wayland"), wine_copy_reaches_linux=False,
-            focus=Focus.COMPOSITOR),
+            clipboard=(only("X", "nothing"), only("Wayland", "linux")),
+            wayland_copy_before=True, focus=Focus.COMPOSITOR),
     # The guide's way out for a player on Wine's own Wayland driver: the
     # prefix switched to the X11 driver by the guide's commands, Wine ended
     # so that the launcher starts on the new driver; then the text reaches
@@ -228,24 +285,38 @@ SETTINGS = (
     Setting("gnome-wayland-driver-to-x11", ("Absent",), "1920x1080", x_server="Xwayland",
             wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080",)), x_free_area="1920x1048 at 0,32",
-            work_area="1920x1048 at 0,32", focus=Focus.POINTER, after_wine="kept",
-            switched_by_the_guide="switch-to-x11"),
+            work_area="1920x1048 at 0,32", focus=Focus.POINTER, clipboard=(kept("X"),),
+            prefix_set_for="wayland", guide_commands="switch-to-x11"),
     Setting("plasma-wayland-driver-to-x11", ("Absent",), "1920x1080", x_server="Xwayland",
             wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Plasma("1920x1080"),
             x_free_area="1920x1046 at 0,0", work_area="1920x1046 at 0,0",
-            clipboards=("X", "Wayland"), switched_by_the_guide="switch-to-x11"),
+            clipboard=(gone("X"), gone("Wayland")), prefix_set_for="wayland",
+            guide_commands="switch-to-x11"),
     # Linux Mint's desktop: Cinnamon's panel, 40 pixels along the bottom,
     # takes its height off the free area, on the X side and on Wine's
     # alike; muffin keeps the copied text itself once Wine has ended.
     Setting("cinnamon", DESKTOP_ROADS, "1920x1080", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Cinnamon(),
-            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0", after_wine="kept"),
+            x_free_area="1920x1040 at 0,0", work_area="1920x1040 at 0,0",
+            clipboard=(kept("X"),)),
+    Setting("sway", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Sway("1920x1080"),
+            x_free_area="none", compositor_free_area="1920x1057 at 0,23",
+            work_area="1920x1080 at 0,0", clipboard=(gone("X"), only("Wayland", "nothing")),
+            wayland_copy_before=True, guide_commands="clear-wayland-clipboard",
+            boxes_shown="floating", focus=Focus.COMPOSITOR_FOCUSES),
+    Setting("sway-wayland-driver", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Sway("1920x1080", wayland_driver=True),
+            x_free_area="none", compositor_free_area="1920x1057 at 0,23",
+            work_area="1920x1080 at 0,0", clipboard=(only("X", "nothing"), only("Wayland", "linux")),
+            wayland_copy_before=True, boxes_shown="tiled", focus=Focus.COMPOSITOR_FOCUSES),
     # Once its display configuration has been changed, headless GNOME gives
     # a new window the keyboard focus and names it the active one.
     Setting("two-monitors-smaller-primary", ("Absent",), "3200x1080", wine_size="1280x1024",
             x_server="Xwayland", wines=(10,), why_not_on_other_wines=WAYLAND_IN_THE_ROOT,
             desktop=Gnome(("1920x1080", "1280x1024"), primary=1),
-            x_free_area="3200x1048 at 0,32", work_area="1280x992 at 0,32", after_wine="kept"),
+            x_free_area="3200x1048 at 0,32", work_area="1280x992 at 0,32",
+            clipboard=(kept("X"),)),
 )
 
 SETTING_NAMED = {setting.name: setting for setting in SETTINGS}

@@ -40,8 +40,8 @@ def test_every_wait_on_a_road_ends_within_the_road_and_the_road_within_its_test(
     inside(bounds.player_request_seconds(), bounds.ANSWER_SECONDS,
            "the player's longest request within the driver's wait for its answer")
     for setting in (setting for setting in SETTINGS if setting.desktop):
-        commands = (len(guide_commands.before_the_launcher(setting.switched_by_the_guide)[0])
-                    if setting.switched_by_the_guide else 0)
+        commands = (len(guide_commands.before_the_launcher(setting.guide_commands)[0])
+                    if setting.guide_commands else 0)
         inside(bounds.desktop_road_seconds(len(setting.clipboards), commands),
                bounds.DESKTOP_ROAD_TEST_SECONDS,
                f"a desktop road of {setting.name}, its driver's stop and Wine's end, within the "

@@ -1,8 +1,9 @@
-"""The Python of KWin's own Wayland protocols, made from their
-descriptions (plasma-wayland-protocols) by pywayland's scanner into a
-folder of the caller's, once, and a connection to KWin with one of their
-globals bound, for the programs that speak them (kwin_fake_input.py,
-kwin_windows.py)."""
+"""The Python of the compositors' own Wayland protocols, made from their
+descriptions by pywayland's scanner into a folder of the caller's, once,
+and a connection to the compositor with one of their globals bound, for
+the programs that speak them: KWin's (plasma-wayland-protocols:
+kwin_fake_input.py, kwin_windows.py) and the virtual keyboard wlroots
+offers (the suite's own description: sway_keyboard.py)."""
 
 import importlib
 import keyword
@@ -15,30 +16,32 @@ import pywayland.protocol.wayland
 from pywayland.client import Display
 from pywayland.scanner import Protocol
 
-DESCRIPTIONS = "/usr/share/plasma-wayland-protocols"
+KWIN_DESCRIPTIONS = "/usr/share/plasma-wayland-protocols"
+OWN_DESCRIPTIONS = os.path.dirname(os.path.abspath(__file__))
 # The core protocol, which pywayland brings made: a protocol that names its
 # interfaces (wl_surface, wl_output) imports them from a package beside it.
 CORE = os.path.dirname(pywayland.protocol.wayland.__file__)
 # The package the protocols' Python is made in, in the caller's folder.
-PACKAGE = "kwin_protocols_made"
+PACKAGE = "wayland_protocols_made"
 
 
 def described(folder, description):
-    """The protocol's description, as a copy in folder whose arguments named
-    as Python's keywords (plasma-window-management's "is") are renamed, for
-    the scanner writes each argument's name into Python as it is."""
-    with open(os.path.join(DESCRIPTIONS, f"{description}.xml")) as file:
+    """The protocol's description (the path of its XML), as a copy in
+    folder whose arguments named as Python's keywords
+    (plasma-window-management's "is") are renamed, for the scanner writes
+    each argument's name into Python as it is."""
+    with open(description) as file:
         text = file.read()
     for word in keyword.kwlist:
         text = text.replace(f'<arg name="{word}"', f'<arg name="{word}_"')
-    path = os.path.join(folder, f"{description}.xml")
+    path = os.path.join(folder, os.path.basename(description))
     with open(path, "w") as file:
         file.write(text)
     return path
 
 
 def load(folder, description):
-    """The protocol described in <description>.xml, as a module, its Python
+    """The protocol described in description (its XML), as a module, its Python
     made in folder where it is not there yet: made beside it, then put in
     place whole, so that a run ended half way leaves nothing half made. The
     scanner's Python imports the interfaces it names of another protocol
@@ -64,12 +67,13 @@ def load(folder, description):
     return importlib.import_module(f"{PACKAGE}.{protocol.name}")
 
 
-def bind(interface, proxy_type, version):
-    """A connection to the compositor (WAYLAND_DISPLAY) and its global of
-    that interface bound, at most at that version: (display, proxy), or
-    (display, None) where it offers none."""
-    display = Display()
-    display.connect()
+def bind(interface, proxy_type, version, display=None):
+    """A connection to the compositor (WAYLAND_DISPLAY), or display, and
+    its global of that interface bound, at most at that version: (display,
+    proxy), or (display, None) where it offers none."""
+    if display is None:
+        display = Display()
+        display.connect()
     bound = []
 
     def on_global(registry, name, offered, offered_version):
