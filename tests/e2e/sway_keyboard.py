@@ -20,6 +20,7 @@ import time
 from pywayland.protocol.wayland import WlSeat
 
 import wayland_protocols
+from bounds import SHORT_PROGRAM_SECONDS
 
 DESCRIPTION = os.path.join(wayland_protocols.OWN_DESCRIPTIONS, "virtual-keyboard.xml")
 MANAGER = "zwp_virtual_keyboard_manager_v1"
@@ -31,7 +32,7 @@ PRESSED, RELEASED = 1, 0
 def keymap():
     """The "us" keymap's text, ended by its zero, as the protocol takes it."""
     return subprocess.run(["xkbcli", "compile-keymap", "--layout", "us"], check=True,
-                          capture_output=True, timeout=10).stdout + b"\0"
+                          capture_output=True, timeout=SHORT_PROGRAM_SECONDS).stdout + b"\0"
 
 
 def main(folder, path):
