@@ -30,7 +30,7 @@ class DriverRun:
     name; or the fault that ended it, which every road of it shares, and
     whether that was a bound running out."""
 
-    def __init__(self, wine, env, folder, roads, player_folder=None):
+    def __init__(self, wine, env, folder, roads, player_folder=None, desktop_takes_the_clipboard=None):
         self.folder, self.roads_asked = folder, roads
         self.records_path = os.path.join(folder, "records.jsonl")
         self.readings, self.refused, self.roads, self.other = None, None, {}, []
@@ -44,6 +44,8 @@ class DriverRun:
                    "--shots", windows_path(os.path.join(folder, "pictures"))]
         if player_folder:
             command += ["--player", windows_path(player_folder)]
+        if desktop_takes_the_clipboard:
+            command += ["--desktop-takes-the-clipboard", desktop_takes_the_clipboard]
         for road in roads:
             command += ["--table-road", road]
         self.display = display_words(env)

@@ -104,9 +104,8 @@ class LinuxPlayer:
     def _carry_out(self, line, text):
         verb, _, argument = line.partition(" ")
         if verb in ("check-clipboards", "check-clipboards-left"):
-            # The driver's own copy before the run is a Windows program's,
-            # as the launcher's is while its notice is up.
-            point = "after_launcher" if verb == "check-clipboards-left" else "notice"
+            point = ("after_launcher" if verb == "check-clipboards-left" else
+                     "before_the_run" if argument == "before the run" else "notice")
             seen, fault = linux_clipboards.check(
                 linux_clipboards.wants_of(self.setting, text, point), argument, self.env,
                 self.seconds_left, self.compositor)

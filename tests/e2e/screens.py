@@ -345,7 +345,8 @@ class Screen:
             # on its own Wayland driver has no X connection to keep awake.
             if setting.wine_graphics == "x11":
                 waker = Program("wine-clipboard-waker", [sys.executable, WAKER], self.env, folder)
-            run = DriverRun(self.wine, self.wine_env(), folder, [road], player_folder)
+            run = DriverRun(self.wine, self.wine_env(), folder, [road], player_folder,
+                            setting.desktop_takes_the_clipboard)
         finally:
             try:
                 player.stop()
@@ -462,9 +463,10 @@ class Screen:
             "the Wayland side's reader did not read back a Linux program's own copy (wl-copy"
             + (f"; its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
             + "), so that its \"nothing\" would prove nothing,"))
-        # The sides the table has hold the copy as the road starts must hold
-        # it now; the others are read and said, no finding.
-        wants = [(side, copy if self.setting.clipboard_holds(side, "notice") == "linux" else None)
+        # The sides the table has hold the copy before the run must hold it
+        # now; the others are read and said, no finding.
+        wants = [(side, copy if self.setting.clipboard_holds(side, "before_the_run") == "linux"
+                  else None)
                  for side in self.setting.clipboards]
         seen, fault = linux_clipboards.check(
             [(side, want) for side, want in wants if want is not None],

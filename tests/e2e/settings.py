@@ -26,13 +26,12 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
   work_area      the work area Wine gives a program (without DPI awareness)
   clipboard      its table of what a Linux program reads on each side it
                  reads (Side: the X side's CLIPBOARD selection, the Wayland
-                 side's clipboard) at each point of a road: while the
-                 notice is up (and before the run, the driver's own copy
-                 being a Windows program's as the launcher's is), after the
-                 launcher has ended, and after Wine has ended. Each is the
-                 text a Windows program copied ("wine"), a Linux program's
-                 own copy, made on the Wayland side before each road
-                 ("linux"), or "nothing"
+                 side's clipboard) at each point of a road: before the run
+                 (the driver's own copy), while the notice is up, after
+                 the launcher has ended, and after Wine has ended. Each is
+                 the text a Windows program copied ("wine"), a Linux
+                 program's own copy, made on the Wayland side before each
+                 road ("linux"), or "nothing"
   wayland_copy_before  whether a Linux program's own copy is made on the
                  Wayland side before each road (and read back there first,
                  so that a "nothing" read after it means nothing): where a
@@ -45,12 +44,13 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
   compositor_free_area  the free area the compositor gives its windows
                  where the X side names none (sway's workspace, less its
                  bar)
-  wine_clipboard_taken_back  whether the desktop puts a Linux program's
-                 copy back on the X side whenever an X program takes the
-                 clipboard while no X window has the focus (sway), so that
-                 Wine takes it in: Wine's own clipboard then holds that
-                 copy, not what the Windows program copied
-  focus          how Return reaches a box (Focus)
+  desktop_takes_the_clipboard  where the desktop takes the X side's
+                 clipboard from Wine once a box of Wine's has the focus
+                 (sway, with a Linux program's copy on its Wayland side):
+                 how, in words, for the driver, which then holds Wine's own
+                 clipboard after the launcher to the empty text the desktop
+                 serves once no box has the focus, not to what the road
+                 left there
   guide_commands  a block of the players' guide's commands (guide_commands.py,
                  the block of that name) run as the guide gives them before
                  each road, its last command being the launcher's start,
@@ -94,8 +94,12 @@ WAYLAND_IN_THE_ROOT = ("the Wayland desktops are the Debian 13 root's, beside it
 @dataclass(frozen=True)
 class Side:
     """One row of a setting's clipboard table: what a Linux program reads
-    on that side ("X" or "Wayland") at each point of a road."""
+    on that side ("X" or "Wayland") at each point of a road: before the run
+    (the driver's own copy, a Windows program's as the launcher's is),
+    while the notice is up, after the launcher has ended, after Wine has
+    ended."""
     name: str
+    before_the_run: str
     notice: str
     after_launcher: str
     after_wine: str
@@ -104,22 +108,30 @@ class Side:
         return getattr(self, point)
 
 
-POINTS = ("notice", "after_launcher", "after_wine")
+POINTS = ("before_the_run", "notice", "after_launcher", "after_wine")
 
 
 def kept(side):
     """The Windows program's copy reaches the side and stays once Wine ends."""
-    return Side(side, "wine", "wine", "wine")
+    return Side(side, "wine", "wine", "wine", "wine")
 
 
 def gone(side):
     """The Windows program's copy reaches the side while Wine runs."""
-    return Side(side, "wine", "wine", "nothing")
+    return Side(side, "wine", "wine", "wine", "nothing")
 
 
 def only(side, what):
     """The side holds the same throughout: a Linux program's copy, or nothing."""
-    return Side(side, what, what, what)
+    return Side(side, what, what, what, what)
+
+
+def put_back(side):
+    """A Windows program's copy reaches the side until a box of Wine's has
+    the focus; then the desktop puts a Linux program's copy back over it,
+    while that box has the focus, and leaves nothing there once it is
+    gone."""
+    return Side(side, "wine", "linux", "nothing", "nothing")
 
 
 @dataclass(frozen=True)
@@ -140,7 +152,7 @@ class Setting:
     wayland_copy_before: bool = False
     boxes_shown: str = ""
     compositor_free_area: str = ""
-    wine_clipboard_taken_back: bool = False
+    desktop_takes_the_clipboard: str = ""
     focus: str = Focus.ACTIVE
     guide_commands: str = ""
     prefix_set_for: str = ""
@@ -305,6 +317,14 @@ SETTINGS = (
             work_area="1920x1080 at 0,0", clipboard=(gone("X"), only("Wayland", "nothing")),
             wayland_copy_before=True, guide_commands="clear-wayland-clipboard",
             boxes_shown="floating", focus=Focus.COMPOSITOR_FOCUSES),
+    Setting("sway-wayland-copy", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
+            why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Sway("1920x1080"),
+            x_free_area="none", compositor_free_area="1920x1057 at 0,23",
+            work_area="1920x1080 at 0,0", clipboard=(put_back("X"), only("Wayland", "linux")),
+            wayland_copy_before=True, boxes_shown="floating",
+            desktop_takes_the_clipboard=("sway puts a Wayland program's copy on the X side "
+                                         "once a box has the focus"),
+            focus=Focus.COMPOSITOR_FOCUSES),
     Setting("sway-wayland-driver", DESKTOP_ROADS, "1920x1080", x_server="Xwayland", wines=(10,),
             why_not_on_other_wines=WAYLAND_IN_THE_ROOT, desktop=Sway("1920x1080", wayland_driver=True),
             x_free_area="none", compositor_free_area="1920x1057 at 0,23",

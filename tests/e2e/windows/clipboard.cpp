@@ -134,6 +134,12 @@ std::string CheckHandedOff(const Clipboard& clipboard, const std::string& args) 
   return "";
 }
 
+std::string CheckTakenEmpty(const Clipboard& clipboard) {
+  if (!clipboard.Opened || !clipboard.Has(CF_TEXT)) return "no CF_TEXT";
+  if (!clipboard.Text.empty()) return "CF_TEXT is not the empty text the desktop serves";
+  return "";
+}
+
 std::string CheckUntouched(const Clipboard& clipboard) {
   if (clipboard.Text != kSentinel || clipboard.WideText != kWideSentinel ||
       !clipboard.Has(RegisterClipboardFormatA(kOwnFormatName))) {

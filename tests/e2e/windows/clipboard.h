@@ -49,3 +49,8 @@ std::string CheckHandedOff(const Clipboard& clipboard, const std::string& args);
 
 // A run that hands nothing off leaves the sentinel as it was.
 std::string CheckUntouched(const Clipboard& clipboard);
+
+// Where the desktop has taken the clipboard from Wine and no window of
+// Wine's has the focus, the clipboard holds the empty text the desktop
+// serves then, as CF_TEXT. Returns an empty text or what is wrong.
+std::string CheckTakenEmpty(const Clipboard& clipboard);

@@ -3,7 +3,7 @@
 
 const char kUsage[] =
     "usage: driver <launcher.exe> <game.exe> <debugger.exe> <work dir> --trace <file> "
-    "--table-road <name>... [--shots <dir>] [--player <dir>]\n"
+    "--table-road <name>... [--shots <dir>] [--player <dir>] [--desktop-takes-the-clipboard <why>]\n"
     "       driver --show-clipboard\n";
 
 std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
@@ -25,6 +25,8 @@ std::string ReadCommandLine(int argc, char** argv, DriverOptions* options) {
       options->Shots = value;
     } else if (option == "--player") {
       options->PlayerFolder = value;
+    } else if (option == "--desktop-takes-the-clipboard") {
+      options->DesktopTakesTheClipboard = value;
     } else if (option == "--table-road") {
       options->Roads.push_back(value);
     } else {

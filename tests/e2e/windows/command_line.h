@@ -8,6 +8,7 @@
 //   driver <launcher.exe> <stand-in game.exe> <stand-in debugger.exe> <work directory>
 //          --trace <file> --road <name>... [--shots <directory>]
 //          [--player <folder shared with the player at the desktop>]
+//          [--desktop-takes-the-clipboard <why, in words>]
 //   driver --show-clipboard   the clipboard's text
 #pragma once
 
@@ -20,6 +21,9 @@ struct DriverOptions {
   std::string Launcher, Game, Debugger, Work;
   std::string Trace, Shots;
   std::string PlayerFolder;  // where the player at the desktop is met; none when the driver answers
+  // Why the desktop takes the clipboard from Wine once a box of Wine's has
+  // the focus; none where it does not.
+  std::string DesktopTakesTheClipboard;
   std::vector<std::string> Roads;
 };
 

@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   run.Shots = options.Shots;
   run.Trace = options.Trace;
   run.AnswersBoxes = player.get();
+  run.DesktopTakesTheClipboard = options.DesktopTakesTheClipboard;
   if (!run.Shots.empty()) CreateDirectoryA(run.Shots.c_str(), nullptr);
 
   OpenRecord("readings");

@@ -139,8 +139,15 @@ std::string StartAndAnswer(const Road& road, const RunShared& run, const RoadPla
   const Clipboard clipboard = ReadClipboard();
   Saw("clipboard: %s\n", Describe(clipboard).c_str());
   JsonField("clipboard_text", HexText(clipboard.Text));
-  const std::string clipboardFault = road.ClipboardGetsTheText ? CheckHandedOff(clipboard, run.Args)
-                                                            : CheckUntouched(clipboard);
+  // A desktop that takes the clipboard from Wine once a box has the focus
+  // leaves Wine's clipboard holding what it serves once no box has it,
+  // whatever the road left there; the launcher's own calls are held to the
+  // rules in the trace all the same.
+  if (!run.DesktopTakesTheClipboard.empty())
+    Saw("the desktop takes the clipboard: %s\n", run.DesktopTakesTheClipboard.c_str());
+  const std::string clipboardFault = !run.DesktopTakesTheClipboard.empty() ? CheckTakenEmpty(clipboard)
+                                     : road.ClipboardGetsTheText ? CheckHandedOff(clipboard, run.Args)
+                                                                 : CheckUntouched(clipboard);
   return Checked("the clipboard's formats", clipboardFault.empty() ? "" : "clipboard: " + clipboardFault);
 }
 

@@ -26,6 +26,9 @@ struct RunShared {
   std::string WorkArea;  // as a program on this screen sees it
   std::string Args;      // the WindowArgs this screen gives a program without DPI awareness
   Player* AnswersBoxes = nullptr;
+  // Why the desktop takes the clipboard from Wine once a box has the focus;
+  // empty where it does not.
+  std::string DesktopTakesTheClipboard;
 };
 
 // Runs one road, the number-th of the table, keeping the reports it showed
