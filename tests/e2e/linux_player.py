@@ -222,17 +222,8 @@ class LinuxPlayer:
         """The compositor's window of that application and size once holds
         for it, and the seconds that took; or None and the fault, once the
         focus's time is up."""
-        start = time.monotonic()
-        while True:
-            self.seconds_left()
-            found = [window for window in self.compositor.windows()
-                     if window["app"] == app and window["size"] == size]
-            if found and holds(found[0]):
-                return found[0], time.monotonic() - start
-            if time.monotonic() - start >= FOCUS_SECONDS:
-                return None, (f"the compositor did not {what} the {size} window of {app} in "
-                              f"{FOCUS_SECONDS} s (it shows {self.compositor.windows()})")
-            time.sleep(0.1)
+        return self._wait_for(lambda window: window["app"] == app and window["size"] == size,
+                              holds, f"{what} the {size} window of {app}")
 
     def seconds_left(self):
         """What is left of the request's own time; OutOfTime when none is."""
