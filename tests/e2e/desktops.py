@@ -462,14 +462,10 @@ class Sway:
         self.size, self.wayland_driver = size, wayland_driver
 
     def words(self):
-        words = (f"sway {package_version('sway')} (wlroots "
-                 f"{package_version('libwlroots-0.18')}), headless, Debian's configuration")
-        if self.wayland_driver:
-            words += (f", Wine's own Wayland driver (Wine {package_version('wine')}), "
-                      f"the player's hand a virtual keyboard")
-        else:
-            words += ", Wine's X11 driver through Xwayland, the player's hand a virtual keyboard"
-        return words
+        driver = (f"Wine's own Wayland driver (Wine {package_version('wine')})"
+                  if self.wayland_driver else "Wine's X11 driver through Xwayland")
+        return (f"sway {package_version('sway')} (wlroots {package_version('libwlroots-0.18')}), "
+                f"headless, Debian's configuration, {driver}, the player's hand a virtual keyboard")
 
     def start(self, screen):
         WaylandSession.start(screen)
@@ -546,8 +542,7 @@ class SwayInput:
         folder = os.path.join(screen.runtime_folder(), "sway-keyboard")
         os.makedirs(folder, exist_ok=True)
         self.socket = os.path.join(folder, "socket")
-        self.keyboard = screen.start_program("sway-keyboard", [sys.executable, KEYBOARD, folder,
-                                                               self.socket])
+        screen.start_program("sway-keyboard", [sys.executable, KEYBOARD, folder, self.socket])
         screen.wait(FIRST_WINDOW_SECONDS, lambda: os.path.exists(self.socket),
                     lambda: "the player's virtual keyboard did not come onto sway's seat ("
                             + screen.log_of("sway-keyboard")[-300:] + ")")

@@ -99,7 +99,7 @@ def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):
 
 def wants_of(setting, wine_text, point):
     """What each side the setting reads must hold at a point of a road
-    (settings.POINTS), (side, bytes or None) in order: the text on Wine's
+    (a field of settings.Side), (side, bytes or None) in order: the text on Wine's
     clipboard, a Linux program's own copy, or nothing, as the setting's
     table says."""
     texts = {"wine": wine_text, "linux": LINUX_PROGRAMS_COPY, "nothing": None}

@@ -464,10 +464,9 @@ class Screen:
             + (f"; its window clicked at {clicked[0][0]},{clicked[0][1]}" if clicked else "")
             + "), so that its \"nothing\" would prove nothing,"))
         # The sides the table has hold the copy before the run must hold it
-        # now; the others are read and said, no finding.
-        wants = [(side, copy if self.setting.clipboard_holds(side, "before_the_run") == "linux"
-                  else None)
-                 for side in self.setting.clipboards]
+        # now; the others are read and said, no finding (no text of Wine's
+        # is there yet).
+        wants = linux_clipboards.wants_of(self.setting, None, "before_the_run")
         seen, fault = linux_clipboards.check(
             [(side, want) for side, want in wants if want is not None],
             "of a Linux program's own copy", self.env, compositor=self.compositor)

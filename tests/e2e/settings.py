@@ -38,9 +38,9 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
                  side's table holds "linux", and where the guide's
                  commands clear it
   boxes_shown    what the compositor shows a box as, where its eyes tell:
-                 "floating" at the box's own size, or "tiled", stretched
-                 over the whole free area of the compositor's; "" where no
-                 eyes of the compositor's are asked
+                 "floating", or "tiled", stretched over the whole free area
+                 of the compositor's; "" where no eyes of the compositor's
+                 are asked
   compositor_free_area  the free area the compositor gives its windows
                  where the X side names none (sway's workspace, less its
                  bar)
@@ -108,9 +108,6 @@ class Side:
         return getattr(self, point)
 
 
-POINTS = ("before_the_run", "notice", "after_launcher", "after_wine")
-
-
 def kept(side):
     """The Windows program's copy reaches the side and stays once Wine ends."""
     return Side(side, "wine", "wine", "wine", "wine")
@@ -170,7 +167,8 @@ class Setting:
 
     def clipboard_holds(self, side, point):
         """What a Linux program must read on that side at a point of a road
-        (POINTS): "wine", "linux" or "nothing"."""
+        (a field of Side: "before_the_run", "notice", ...): "wine", "linux"
+        or "nothing"."""
         return next(row for row in self.clipboard if row.name == side).holds(point)
 
     def runs_on(self, wine):
