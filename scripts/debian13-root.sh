@@ -43,7 +43,8 @@ mirror=http://deb.debian.org/debian
 # monitors, what speaks the compositors' own input and window lists where
 # Wine runs on its Wayland driver (Python's GObject, for mutter's remote
 # desktop over D-Bus; pywayland and KWin's protocols, for KWin's fake input
-# and window management), and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
+# and window management; Python's Xlib, to name whose window serves the X
+# clipboard), and Debian 13's qemu-i386 (10.0), which makes a Wine 10 prefix
 # in seconds where Debian 12's spins; it is installed first, alone, since
 # the 32-bit programs that installing the rest may run need it.
 emulator=qemu-user
@@ -54,7 +55,7 @@ packages=(wine wine64 wine32:i386 xvfb xauth locales fonts-wqy-microhei
           plasma-desktop xwayland dbus
           libglib2.0-bin wl-clipboard x11-xserver-utils "$emulator" python3-pytest
           python3-pytest-timeout python3-gi python3-pywayland python3-cffi-backend
-          plasma-wayland-protocols cinnamon cinnamon-session sway libxkbcommon-tools)
+          plasma-wayland-protocols cinnamon cinnamon-session sway libxkbcommon-tools python3-xlib)
 # What the suites run or load inside, from those packages: a root without
 # one of them is not whole.
 programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /usr/bin/xvfb-run
@@ -66,7 +67,7 @@ programs=(/usr/lib/wine/wine64 /usr/lib/wine/wineserver64 /usr/lib/wine/wine /us
           /usr/bin/plasmashell /usr/bin/Xwayland /usr/bin/dbus-daemon /usr/bin/gdbus
           /usr/bin/wl-paste /usr/bin/xrandr /usr/bin/python3
           /usr/lib/python3/dist-packages/pytest_timeout.py /usr/lib/python3/dist-packages/gi
-          /usr/lib/python3/dist-packages/pywayland
+          /usr/lib/python3/dist-packages/pywayland /usr/lib/python3/dist-packages/Xlib
           /usr/share/plasma-wayland-protocols/fake-input.xml /usr/bin/cinnamon
           /usr/bin/cinnamon-session /usr/bin/sway /usr/bin/swaymsg /usr/bin/xkbcli
           /usr/local/libexec/launcher-i386)

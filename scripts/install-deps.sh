@@ -40,7 +40,7 @@ for group in "$@"; do
     wine) packages+=(wine wine64 xvfb xauth locales fonts-wqy-microhei imagemagick
                      openbox tint2 xclip xdotool x11-utils xfce4-clipman dbus-daemon
                      xfce4-session xfwm4 xfce4-panel xfce4-settings xfconf
-                     python3-pytest python3-pytest-timeout)
+                     python3-pytest python3-pytest-timeout python3-xlib)
           wine_group=1 ;;
     wine32) packages+=(wine wine64 wine32:i386 wine32-preloader:i386 binutils qemu-user-static)
             wine_group=1 wine32_group=1 ;;

@@ -6,8 +6,10 @@ new window by itself), with that. Read by the player at the desktop while
 Wine runs, and by the suite once Wine has ended and after a Linux program's
 own copy (screens.py), which shows that a reader reads."""
 
+import os
 import re
 import subprocess
+import sys
 import time
 
 from waits import Fault, run
@@ -90,11 +92,22 @@ def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):
             return seen, f"{side} clipboard {when}: {error}"
         held = f'"{escaped(text)}"' if text is not None else f"nothing ({why_none})"
         seen.append(f"{side} clipboard {when}: {held}")
-        if want is None and text is not None:
-            return seen, f"{side} clipboard {when}: {held}, not nothing"
-        if want is not None and text != want:
-            return seen, f'{side} clipboard {when}: {held}, not "{escaped(want)}"'
+        if text != want:
+            wanted = "nothing" if want is None else f'"{escaped(want)}"'
+            owner = f"; {x_selection_owner(env)}" if side == "X" else ""
+            return seen, f"{side} clipboard {when}: {held}, not {wanted}{owner}"
     return seen, None
+
+
+def x_selection_owner(env):
+    """Whose window serves the X side's CLIPBOARD (x_selection_owner.py), a
+    line, or why it could not be told."""
+    program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x_selection_owner.py")
+    try:
+        done = run([sys.executable, program], X_CLIENT_SECONDS, "x_selection_owner.py", env=env)
+    except Fault as fault:
+        return f"its owner could not be told: {fault}"
+    return done.stdout.strip()
 
 
 def wants_of(setting, wine_text, point):
