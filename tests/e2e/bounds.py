@@ -133,7 +133,7 @@ WINE_WAIT_END_SECONDS = 60
 X_START_SECONDS = 10
 DESKTOP_START_SECONDS = 90
 FREE_AREA_SECONDS = 10
-# The steps of a desktop's start (desktops.py, screens.py), each within
+# The steps of a desktop's start (desktops/, screens.py), each within
 # what is left of its time: a window manager taking the display (openbox;
 # xfwm4, which xfce4-session starts after itself), a program's first window
 # (xfce4-clipman), a bus's address, GNOME Shell naming its displays and its

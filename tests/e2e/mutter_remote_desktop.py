@@ -7,7 +7,7 @@ Its pointer and keyboard are the seat's: mutter makes each the first time
 it is used, so both are made at once, with a move of the pointer and a tap
 of Shift, before any Wine program starts, as a player's seat has both from
 the start; mutter adds them to the Wayland seat a moment later, which the
-desktop waits for (desktops.wait_for_seat). Its clipboard is read as the
+desktop waits for (desktops/wayland.py, wait_for_seat). Its clipboard is read as the
 compositor holds it (SelectionRead, once EnableClipboard has been asked),
 which needs no window's focus:
 wl-paste on GNOME must have a surface of its own focused, and headless

@@ -8,13 +8,13 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
   x_size         the size of its X server's screen; x_server: "Xvfb", the
                  suite's own, or "Xwayland", the desktop's own
   words          on a bare X server, what its heading says of it ("a bare
-                 X server, scaled"); a desktop says its own (desktops.py)
+                 X server, scaled"); a desktop says its own (desktops/)
   wine_size      the screen Wine gives a program (the primary monitor's,
                  Wine's virtual desktop's), where it is not x_size
   dpi            the prefix's dpi (96: unscaled)
   wines          the Wines that have it, where not every Wine of the harness
                  (harness.WINES), and why not the others
-  desktop        how it starts and stops (desktops.py); None on a bare X
+  desktop        how it starts and stops (desktops/); None on a bare X
                  server, where Wine's windows are unmanaged and the driver
                  answers each box itself; on a desktop the window manager
                  manages Wine's windows and the player at the desktop
