@@ -136,6 +136,8 @@ class Screen:
         # Checked here, once and whole: only the Linux side sees it.
         self.wait_for_free_area(FREE_AREA_SECONDS)
         print(f"desktop: free area on the X side {self.free_area[0]} ({self.free_area[1]})")
+        if self.setting.compositor_free_area:
+            print(f"desktop: the compositor's free area {self.setting.compositor_free_area}")
         if (monitors := x_server.monitors(self.env)) is not None:
             print(f"desktop: monitors on the X side: {monitors}")
 
@@ -256,16 +258,20 @@ class Screen:
         return path
 
     def free_area_fault(self):
-        """Why the X side's free area is not the setting's, or why it could
-        not be read; None when it is."""
+        """Why the X side's free area, or the compositor's own where the
+        setting gives one, is not the setting's, or why it could not be
+        read; None when both are."""
         try:
             self.free_area = x_server.free_area(self.env)
         except Fault as fault:
             return str(fault)
-        if self.free_area[0] == self.setting.x_free_area:
-            return None
-        return (f"the free area of display {self.display} is {self.free_area[0]} on the X "
-                f"side, not {self.setting.x_free_area}")
+        if self.free_area[0] != self.setting.x_free_area:
+            return (f"the free area of display {self.display} is {self.free_area[0]} on the X "
+                    f"side, not {self.setting.x_free_area}")
+        want = self.setting.compositor_free_area
+        if want and (area := self.compositor.workspace_area()) != want:
+            return f"the compositor's free area (its focused workspace) is {area}, not {want}"
+        return None
 
     def wait_for_free_area(self, seconds):
         """Waits until the X side's free area is the setting's, and the X

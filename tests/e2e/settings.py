@@ -43,7 +43,9 @@ it is. A new desktop is one more entry of SETTINGS (and its packages).
                  are asked
   compositor_free_area  the free area the compositor gives its windows
                  where the X side names none (sway's workspace, less its
-                 bar)
+                 bar), as the compositor's eyes read it: held to it with
+                 the X side's, as the desktop starts, before each road and
+                 after Wine; a tiled box covers it whole
   desktop_takes_the_clipboard  where the desktop takes the X side's
                  clipboard from Wine once a box of Wine's has the focus
                  (sway, with a Linux program's copy on its Wayland side):

@@ -54,7 +54,9 @@ class Sway:
                     lambda: "sway did not start its exec")
         screen.compositor = SwayInput(screen)
         wait_for_seat(screen, ("keyboard",), "the player's virtual keyboard")
-        workspace = screen.wait(PANEL_SECONDS, lambda: screen.compositor.workspace_area(), lambda: (
+        whole = f"{self.size} at 0,0"
+        workspace = screen.wait(PANEL_SECONDS, lambda: (
+            (area := screen.compositor.workspace_area()) not in (None, whole) and area), lambda: (
             "sway's bar took no room off its workspace"))
         print(f"desktop: sway's workspace {workspace}")
 
@@ -122,15 +124,15 @@ class SwayInput:
         return shown
 
     def workspace_area(self):
-        """The focused workspace's area, "<width>x<height> at <x>,<y>", once
-        sway's bar has taken its room off it; else None."""
+        """The focused workspace's area, "<width>x<height> at <x>,<y>": what
+        sway's bar leaves of the output; None while no workspace is
+        focused."""
         said = self.screen.run(["swaymsg", "-t", "get_workspaces"], COMPOSITOR_CALL_SECONDS,
                                "swaymsg -t get_workspaces")
         for workspace in json.loads(said.stdout):
             rect = workspace["rect"]
-            area = f"{rect['width']}x{rect['height']} at {rect['x']},{rect['y']}"
-            if workspace.get("focused") and area != f"{self.screen.setting.x_size} at 0,0":
-                return area
+            if workspace.get("focused"):
+                return f"{rect['width']}x{rect['height']} at {rect['x']},{rect['y']}"
         return None
 
     def stop(self):
