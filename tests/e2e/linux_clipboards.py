@@ -73,8 +73,9 @@ def read_until_held(side, want, env, seconds, compositor=None):
         time.sleep(READ_AGAIN_SECONDS)
 
 
-class ClipboardUnreadable(Exception):
-    pass
+class ClipboardUnreadable(Fault):
+    """A reader that could not tell what a side holds: a fault in one line,
+    as the suite's own are, wherever it is read."""
 
 
 def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):

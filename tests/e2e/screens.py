@@ -455,7 +455,12 @@ class Screen:
         clicked = []
 
         def copied():
-            text, _ = linux_clipboards.read("Wayland", self.env, X_CLIENT_SECONDS, self.compositor)
+            try:
+                text, _ = linux_clipboards.read("Wayland", self.env, X_CLIENT_SECONDS,
+                                                self.compositor)
+            except linux_clipboards.ClipboardUnreadable as error:
+                raise Fault(f"the Wayland side's reader could not read back a Linux program's "
+                            f"own copy: {error}") from None
             if text == copy:
                 return True
             window = next((window for window in self.compositor.windows()
