@@ -274,10 +274,10 @@ class Screen:
         return None
 
     def wait_for_free_area(self, seconds):
-        """Waits until the X side's free area is the setting's, and the X
-        side answers: GNOME starts Xwayland only once the first X client
-        comes, and a busy machine may take longer than one client's bound
-        to start it."""
+        """Waits until the X side's free area, and the compositor's where
+        the setting gives one, are the setting's, and the X side answers:
+        GNOME starts Xwayland only once the first X client comes, and a busy
+        machine may take longer than one client's bound to start it."""
         self.wait_for_no_fault(seconds, self.free_area_fault)
 
     def logs(self):
