@@ -15,6 +15,8 @@ import time
 from waits import Fault, run
 from bounds import X_CLIENT_SECONDS
 
+# The program that says whose window serves the X side's CLIPBOARD.
+OWNER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x_selection_owner.py")
 # The pause before a side that does not yet hold the text is read again.
 READ_AGAIN_SECONDS = 0.1
 # What a Linux program copies on the Wayland side before a road where
@@ -103,9 +105,8 @@ def check(wants, when, env, seconds=lambda: X_CLIENT_SECONDS, compositor=None):
 def x_selection_owner(env):
     """Whose window serves the X side's CLIPBOARD (x_selection_owner.py), a
     line, or why it could not be told."""
-    program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "x_selection_owner.py")
     try:
-        done = run([sys.executable, program], X_CLIENT_SECONDS, "x_selection_owner.py", env=env)
+        done = run([sys.executable, OWNER], X_CLIENT_SECONDS, "x_selection_owner.py", env=env)
     except Fault as fault:
         return f"its owner could not be told: {fault}"
     return done.stdout.strip()
